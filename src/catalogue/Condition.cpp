@@ -28,6 +28,34 @@ QString positionError(ConditionDialect dialect, int pos, const QString &detail)
     return QStringLiteral("%1 an Position %2: %3").arg(what).arg(pos).arg(detail);
 }
 
+} // namespace
+
+QString ScanQuotedConstant(const QString &text, qsizetype start, qsizetype *end,
+                           ConditionDialect dialect, int positionOffset)
+{
+    QString value;
+    qsizetype i = start + 1;
+    for (;;) {
+        if (i >= text.size())
+            throw TableError(positionError(dialect, int(start) + 1 + positionOffset,
+                                           QStringLiteral("schließendes Hochkomma fehlt")));
+        if (text.at(i) == u'\'') {
+            if (i + 1 < text.size() && text.at(i + 1) == u'\'') {
+                value.append(u'\'');
+                i += 2;
+                continue;
+            }
+            ++i;
+            break;
+        }
+        value.append(text.at(i++));
+    }
+    *end = i;
+    return value;
+}
+
+namespace {
+
 bool isIdentChar(QChar c)
 {
     return c.isLetterOrNumber() || c == u'_';
@@ -51,25 +79,8 @@ public:
             return t;
         const QChar c = m_text.at(m_i);
         if (c == u'\'') {
-            QString value;
-            ++m_i;
-            for (;;) {
-                if (m_i >= m_text.size())
-                    throw TableError(positionError(m_dialect, t.pos,
-                                                   QStringLiteral("schließendes Hochkomma fehlt")));
-                if (m_text.at(m_i) == u'\'') {
-                    if (m_i + 1 < m_text.size() && m_text.at(m_i + 1) == u'\'') {
-                        value.append(u'\'');
-                        m_i += 2;
-                        continue;
-                    }
-                    ++m_i;
-                    break;
-                }
-                value.append(m_text.at(m_i++));
-            }
             t.kind = Tok::String;
-            t.text = value;
+            t.text = ScanQuotedConstant(m_text, m_i, &m_i, m_dialect, m_offset);
             return t;
         }
         if (c == u'"' || c == u'[') {

@@ -25,6 +25,15 @@ struct CompiledCondition
 CompiledCondition CompileCondition(const QString &text, ConditionDialect dialect,
                                    const QList<FieldDef> &fields, int positionOffset = 0);
 
+// Scans the quoted constant whose opening quote is at text[start]; a
+// doubled quote inside stands for one. Returns the constant and sets *end
+// just past the closing quote. Throws TableError naming the opening quote's
+// position (counted from 1, plus positionOffset) when the closing one is
+// missing. The one scanner of quoted constants, for conditions and for the
+// value of the local SQL UPDATE alike.
+QString ScanQuotedConstant(const QString &text, qsizetype start, qsizetype *end,
+                           ConditionDialect dialect, int positionOffset = 0);
+
 // Value conversions shared with the table's text setters.
 bool ParseBooleanText(const QString &text, bool *value);
 bool ParseNumberText(const QString &text, double *value);

@@ -42,21 +42,7 @@ int ExecuteLocalSql(const QString &dataFolder, const QString &statement)
     QString valueText;
     bool isNull = false;
     if (i < statement.size() && statement.at(i) == u'\'') {
-        ++i;
-        for (;;) {
-            if (i >= statement.size())
-                sqlError(valuePos, QStringLiteral("schließendes Hochkomma fehlt"));
-            if (statement.at(i) == u'\'') {
-                if (i + 1 < statement.size() && statement.at(i + 1) == u'\'') {
-                    valueText.append(u'\'');
-                    i += 2;
-                    continue;
-                }
-                ++i;
-                break;
-            }
-            valueText.append(statement.at(i++));
-        }
+        valueText = ScanQuotedConstant(statement, i, &i, ConditionDialect::Sql);
     } else {
         const qsizetype start = i;
         while (i < statement.size() && !statement.at(i).isSpace())

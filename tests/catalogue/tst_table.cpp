@@ -530,6 +530,28 @@ private slots:
         QCOMPARE(t.recordCount(), 0);
     }
 
+    // The SET value is scanned as the condition's constants are: a doubled
+    // quote stands for one, and a missing closing quote names the opening one.
+    void localSqlQuotedValue()
+    {
+        Table t;
+        makePeople(t);
+        QCOMPARE(ExecuteLocalSql(m_dir.path(), QStringLiteral("UPDATE 'Adressen.DB' SET "
+                                                              "Ort='Ost''see' WHERE Name='Meier'")),
+                 1);
+        t.first();
+        t.setFilter(QStringLiteral("Ort = 'Ost''see'"));
+        t.setFiltered(true);
+        QCOMPARE(names(t), QStringLiteral("Meier"));
+        try {
+            ExecuteLocalSql(m_dir.path(), QStringLiteral("UPDATE 'Adressen.DB' SET Ort='Bonn"));
+            QFAIL("no error");
+        } catch (const TableError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Fehler in der SQL-Anweisung an Position 30: "
+                                                 "schließendes Hochkomma fehlt"));
+        }
+    }
+
     void postsSurviveAKilledProcess()
     {
         const QString p = path(QStringLiteral("Kill.DB"));
