@@ -2,6 +2,7 @@
 #include "app/MainForm.h"
 #include "app/ProductProfile.h"
 #include "app/SystemInfo.h"
+#include "platform/GermanTranslations.h"
 #include "platform/QtPlatform.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     // link may give it; the program folder is where the real file lives.
     const QString startedAs = argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString();
     QApplication app(argc, argv);
+    InstallGermanTranslations(app);
     const QString programFolder = ProgramFolderOf(QCoreApplication::applicationDirPath());
 
     QtPlatform services;

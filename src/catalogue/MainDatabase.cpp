@@ -197,10 +197,11 @@ void MainDatabase::DeleteDatabase(const QString &descriptorName)
         OpenDatabase(QStringLiteral("Database.ini"));
         return;
     }
-    if (!ui.confirm(QStringLiteral("Wollen Sie diese Datenbank wirklich löschen?")))
+    if (!ui.confirm(QStringLiteral("Wollen Sie diese Datenbank wirklich löschen?"),
+                    UserInterface::Default::No))
         return;
-    if (!ui.confirm(
-            QStringLiteral("Alle Daten dieser Datenbank gehen verloren! Wirklich löschen?")))
+    if (!ui.confirm(QStringLiteral("Alle Daten dieser Datenbank gehen verloren! Wirklich löschen?"),
+                    UserInterface::Default::No))
         return;
     CloseTables();
     m_descriptor.clear();

@@ -871,8 +871,10 @@ QVariant Table::valueAt(int position, int field)
 {
     if (field < 0 || field >= m_fields.size())
         return {};
+    // The record being inserted stands after the last one; the record the
+    // cursor was on stays visible in its place.
     if ((m_state == State::Edit && position == m_pos) ||
-        (m_state == State::Insert && position == m_pos))
+        (m_state == State::Insert && position == int(m_keys->size())))
         return m_buffer.at(size_t(field));
     const Row *r = rowAt(position);
     return r ? r->at(size_t(field)) : QVariant();

@@ -125,7 +125,8 @@ public:
     Field findField(const QString &name);   // unknown name gives an invalid field
     int fieldIndex(const QString &name) const;
 
-    // Reading by position without moving the cursor (for views).
+    // Reading by position without moving the cursor (for views). While a
+    // record is inserted, position recordCount() holds its values.
     QVariant valueAt(int position, int field);
     QString textAt(int position, int field);
     qint64 keyAt(int position) const;

@@ -145,6 +145,9 @@ MergeDataFile::Result MergeDataFile::build()
 {
     m_bytes.clear();
     m_recordLines = 0;
+    m_lossyValues = 0;
+    m_firstLossyId = 0;
+    m_firstLossyField.clear();
 
     WalkGuard guard(m_table);
     m_table.first();
@@ -166,12 +169,26 @@ MergeDataFile::Result MergeDataFile::build()
         columns.push_back({f, AsciiUpper(f.name()) == QLatin1String("ANREDE")});
     }
 
+    qint64 r0 = 0; // the record's position, for tables without an ID
+    const Field id = m_table.fieldByName(QStringLiteral("ID"));
+    const auto checkFits = [&](const QString &value, const Field &field) {
+        if (FitsCp1252(value))
+            return;
+        if (m_lossyValues++ == 0) {
+            m_firstLossyId = id.isValid() ? id.asInteger() : r0;
+            m_firstLossyField = field.name();
+        }
+    };
+
     std::optional<GreetingRules> rules;
     const int count = m_table.recordCount();
     for (int r = 0; r < count; ++r) {
+        r0 = r + 1;
         for (const Column &column : columns) {
             if (!column.greeting) {
-                AppendMergeColumn(text, column.field.asString());
+                const QString value = column.field.asString();
+                checkFits(value, column.field);
+                AppendMergeColumn(text, value);
                 continue;
             }
             if (!rules) {
@@ -181,7 +198,9 @@ MergeDataFile::Result MergeDataFile::build()
                     return Result::GreetingsUnreadable;
                 }
             }
-            AppendMergeColumn(text, rules->lookup(column.field.asString()));
+            const QString greeting = rules->lookup(column.field.asString());
+            checkFits(greeting, column.field);
+            AppendMergeColumn(text, greeting);
         }
         text += QLatin1String("\r\n");
         m_table.next();
@@ -227,7 +246,22 @@ bool WriteMergeDataFile(Table &table, const QStringList &fieldDefinitionLines,
         ui.error(MergeDataFileWriteFailure());
         return false;
     }
+    if (file.lossyValues() > 0)
+        ui.information(LossyCharactersMessage(file));
     return true;
+}
+
+QString LossyCharactersMessage(const MergeDataFile &file)
+{
+    const QString count = file.lossyValues() == 1
+                              ? QStringLiteral("Ein Wert enthält")
+                              : QStringLiteral("%1 Werte enthalten").arg(file.lossyValues());
+    return QStringLiteral("%1 Zeichen, die die Serienbriefdatei (Windows-Zeichensatz) nicht "
+                          "darstellen kann; sie wurden durch „?“ ersetzt.\r"
+                          "Erster betroffener Datensatz: ID %2, Feld „%3“.")
+        .arg(count)
+        .arg(file.firstLossyId())
+        .arg(file.firstLossyField());
 }
 
 int CountMarkedRecords(Table &table)

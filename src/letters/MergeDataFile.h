@@ -47,6 +47,11 @@ public:
     // Valid after Built: the whole file.
     const QByteArray &bytes() const { return m_bytes; }
     int recordLines() const { return m_recordLines; }
+    // Values holding characters Windows-1252 lacks (written as "?"), and
+    // the ID and field of the first of them.
+    int lossyValues() const { return m_lossyValues; }
+    qint64 firstLossyId() const { return m_firstLossyId; }
+    QString firstLossyField() const { return m_firstLossyField; }
 
     // Creates the folder and replaces the file in one step; on failure the
     // old file stays as it was. A file that is not writable is not replaced.
@@ -58,7 +63,13 @@ private:
     QString m_greetingFilePath;
     QByteArray m_bytes;
     int m_recordLines = 0;
+    int m_lossyValues = 0;
+    qint64 m_firstLossyId = 0;
+    QString m_firstLossyField;
 };
+
+// Tells how many values lost characters to "?", naming the first record.
+QString LossyCharactersMessage(const MergeDataFile &file);
 
 // The whole command with its messages: wait cursor, walk, write. An
 // unreadable greeting file or a file that cannot be written is reported and

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace {
 
@@ -37,19 +39,45 @@ QtUserInterface::QtUserInterface(const QString &title)
 
 QWidget *QtUserInterface::dialogParent() const
 {
-    return m_parent ? m_parent.data() : QApplication::activeWindow();
+    // A box parented to the main window would open below a tool window that
+    // stays on top, and the program would look frozen.
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    return m_parent;
 }
 
-bool QtUserInterface::showMessage(QMessageBox::Icon icon, const QString &text, bool yesNo)
+namespace {
+
+// Over a window that stays on top, the dialog has to stay on top as well.
+void stayAbove(QWidget &dialog, const QWidget *parent)
+{
+    if (parent && parent->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+} // namespace
+
+bool QtUserInterface::showMessage(QMessageBox::Icon icon, const QString &text, Buttons buttons)
 {
     NormalCursor cursor(m_waitDepth > 0);
     // Message texts break lines with a lone carriage return, which Qt
     // does not show as a break.
     QString shown = text;
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(icon, m_title, shown, QMessageBox::NoButton, dialogParent());
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QWidget *parent = dialogParent();
+    QMessageBox box(icon, m_title, shown, QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
-    if (!yesNo) {
+    stayAbove(box, parent);
+    // A short text makes a narrow box whose title the window manager cuts;
+    // keep room for the title and the title bar's buttons.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(box.fontMetrics().horizontalAdvance(m_title) + 120, 0,
+                                      QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    if (buttons == Buttons::Ok) {
         box.setStandardButtons(QMessageBox::Ok);
         box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
         box.exec();
@@ -58,7 +86,7 @@ bool QtUserInterface::showMessage(QMessageBox::Icon icon, const QString &text, b
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Ja"));
     box.button(QMessageBox::No)->setText(QStringLiteral("Nein"));
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(buttons == Buttons::NoYes ? QMessageBox::No : QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     box.exec();
     return box.clickedButton() == box.button(QMessageBox::Yes);
@@ -66,36 +94,46 @@ bool QtUserInterface::showMessage(QMessageBox::Icon icon, const QString &text, b
 
 void QtUserInterface::information(const QString &text)
 {
-    showMessage(QMessageBox::Information, text, false);
+    showMessage(QMessageBox::Information, text, Buttons::Ok);
 }
 
-bool QtUserInterface::confirm(const QString &text)
+bool QtUserInterface::confirm(const QString &text, Default defaultButton)
 {
-    return showMessage(QMessageBox::Question, text, true);
+    return showMessage(QMessageBox::Question, text,
+                       defaultButton == Default::No ? Buttons::NoYes : Buttons::YesNo);
 }
 
 void QtUserInterface::error(const QString &text)
 {
-    showMessage(QMessageBox::Critical, text, false);
+    showMessage(QMessageBox::Critical, text, Buttons::Ok);
 }
 
 void QtUserInterface::plainMessage(const QString &text)
 {
-    showMessage(QMessageBox::NoIcon, text, false);
+    showMessage(QMessageBox::NoIcon, text, Buttons::Ok);
 }
 
 QString QtUserInterface::openFileName(const QString &caption, const QString &folder,
                                       const QString &filter)
 {
     NormalCursor cursor(m_waitDepth > 0);
-    return QFileDialog::getOpenFileName(dialogParent(), caption, folder, qtFilter(filter));
+    QWidget *parent = dialogParent();
+    QFileDialog dialog(parent, caption, folder, qtFilter(filter));
+    stayAbove(dialog, parent);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
 }
 
 QString QtUserInterface::saveFileName(const QString &caption, const QString &folder,
                                       const QString &filter, const QString &defaultSuffix)
 {
     NormalCursor cursor(m_waitDepth > 0);
-    QFileDialog dialog(dialogParent(), caption, folder, qtFilter(filter));
+    QWidget *parent = dialogParent();
+    QFileDialog dialog(parent, caption, folder, qtFilter(filter));
+    stayAbove(dialog, parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     QString suffix = defaultSuffix;
@@ -110,7 +148,14 @@ QString QtUserInterface::saveFileName(const QString &caption, const QString &fol
 QString QtUserInterface::folder(const QString &caption, const QString &start)
 {
     NormalCursor cursor(m_waitDepth > 0);
-    return QFileDialog::getExistingDirectory(dialogParent(), caption, start);
+    QWidget *parent = dialogParent();
+    QFileDialog dialog(parent, caption, start);
+    stayAbove(dialog, parent);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
 }
 
 void QtUserInterface::beginWait()

@@ -16,11 +16,15 @@ public:
 
     void setTitle(const QString &title) { m_title = title; }
     QString title() const { return m_title; }
-    // The window the dialogs are modal to; without one, the active window.
+    // The main window: the dialogs' parent when no other window of the
+    // program is active or modal.
     void setDialogParent(QWidget *parent) { m_parent = parent; }
+    // The window a dialog opens above: the modal window that is up, else the
+    // active window, else the main window.
+    QWidget *dialogParent() const;
 
     void information(const QString &text) override;
-    bool confirm(const QString &text) override;
+    bool confirm(const QString &text, Default defaultButton = Default::Yes) override;
     void error(const QString &text) override;
     void plainMessage(const QString &text) override;
     QString openFileName(const QString &caption, const QString &folder,
@@ -36,8 +40,8 @@ public:
     static QString qtFilter(const QString &filter);
 
 private:
-    QWidget *dialogParent() const;
-    bool showMessage(QMessageBox::Icon icon, const QString &text, bool yesNo);
+    enum class Buttons { Ok, YesNo, NoYes };
+    bool showMessage(QMessageBox::Icon icon, const QString &text, Buttons buttons);
 
     QString m_title;
     QPointer<QWidget> m_parent;

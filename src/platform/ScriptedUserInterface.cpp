@@ -20,7 +20,7 @@ void ScriptedUserInterface::information(const QString &text)
     record(Kind::Information, text);
 }
 
-bool ScriptedUserInterface::confirm(const QString &text)
+bool ScriptedUserInterface::confirm(const QString &text, Default defaultButton)
 {
     bool yes = false;
     if (m_confirms.isEmpty())
@@ -28,6 +28,7 @@ bool ScriptedUserInterface::confirm(const QString &text)
     else
         yes = m_confirms.dequeue();
     record(Kind::Confirm, text, {}, yes ? QStringLiteral("Ja") : QStringLiteral("Nein"));
+    m_entries.last().defaultNo = defaultButton == Default::No;
     return yes;
 }
 

@@ -17,14 +17,15 @@ public:
     struct Entry
     {
         Kind kind;
-        QString text;        // the message, or the chooser's caption
-        QStringList details; // choosers: folder/start, filter, default suffix
-        QString answer;      // confirm: "Ja"/"Nein"; choosers: the path given
-        int waitDepth;       // wait cursor depth when the call came
+        QString text;           // the message, or the chooser's caption
+        QStringList details;    // choosers: folder/start, filter, default suffix
+        QString answer;         // confirm: "Ja"/"Nein"; choosers: the path given
+        int waitDepth;          // wait cursor depth when the call came
+        bool defaultNo = false; // confirm: "Nein" was the default button
     };
 
     void information(const QString &text) override;
-    bool confirm(const QString &text) override;
+    bool confirm(const QString &text, Default defaultButton = Default::Yes) override;
     void error(const QString &text) override;
     void plainMessage(const QString &text) override;
     QString openFileName(const QString &caption, const QString &folder,

@@ -12,12 +12,18 @@ public:
 
     // Information icon, button "OK".
     virtual void information(const QString &text) = 0;
-    // Confirmation icon, buttons "Ja" and "Nein"; true for "Ja".
-    virtual bool confirm(const QString &text) = 0;
+    // Confirmation icon, buttons "Ja" and "Nein"; true for "Ja". Questions
+    // whose "Ja" destroys data make "Nein" the default button, so a hasty
+    // Enter keeps the data.
+    enum class Default { Yes, No };
+    virtual bool confirm(const QString &text, Default defaultButton = Default::Yes) = 0;
     // Error icon, button "OK".
     virtual void error(const QString &text) = 0;
     // No icon, button "OK"; the shell failure messages use it.
     virtual void plainMessage(const QString &text) = 0;
+
+    // Every message box and chooser opens above the window that asked: the
+    // dialog that is up, else the active window, else the main window.
 
     // The choosers return the chosen path, or "" when the user cancelled.
     // filter takes Qt's form ("Texte (*.txt);;Alle Dateien (*)") or the

@@ -7,10 +7,10 @@ namespace {
 
 // 0x80..0x9F; 0 marks the five bytes Windows-1252 leaves undefined, which
 // decode to the C1 control of the same value.
-constexpr char16_t kHigh[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 const QHash<char16_t, char> &reverseHigh()
 {
@@ -46,6 +46,18 @@ QByteArray ToCp1252(const QString &text)
         out.append('?');
     }
     return out;
+}
+
+bool FitsCp1252(const QString &text)
+{
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+            continue;
+        if (!reverseHigh().contains(c))
+            return false;
+    }
+    return true;
 }
 
 QString FromCp1252(const QByteArray &bytes)

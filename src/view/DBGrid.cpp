@@ -206,6 +206,9 @@ TDBGridIndicator::Mark TDBGridIndicator::markFor(int row) const
     const Table *t = m_grid->table();
     if (!t || !t->isOpen() || row < 0)
         return Mark::None;
+    // A record being inserted is the extra row after the last.
+    if (t->state() == Table::State::Insert)
+        return row == t->recordCount() ? Mark::Insert : Mark::None;
     if (row == t->position()) {
         switch (t->state()) {
         case Table::State::Edit:
@@ -374,8 +377,14 @@ void TDBGrid::setModel(QAbstractItemModel *newModel)
                        << connect(m, &TableModel::tableStateChanged, this,
                                   [this] {
                                       const Table *t = table();
-                                      if (t && !t->controlsDisabled())
-                                          m_indicator->viewport()->update();
+                                      if (!t || t->controlsDisabled())
+                                          return;
+                                      m_indicator->viewport()->update();
+                                      const TableModel *tm = tableModel();
+                                      if (t->state() == Table::State::Insert && tm &&
+                                          tm->rowCount() > 0)
+                                          scrollTo(tm->index(tm->rowCount() - 1,
+                                                             std::max(currentColumn(), 0)));
                                   })
                        << connect(m, &TableModel::editRefused, this, &TDBGrid::showError);
     syncToTable();

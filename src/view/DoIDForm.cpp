@@ -45,6 +45,9 @@ TDoIDForm::TDoIDForm(QWidget *parent) : QDialog(parent)
         edit->setValidator(new QRegularExpressionValidator(
             QRegularExpression(QStringLiteral("[0-9]{0,11}")), edit));
         connect(edit, &QLineEdit::textChanged, this, &TDoIDForm::entriesChanged);
+        // Room for the longest ID, whatever the hint line below asks for.
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00000000000")) +
+                              16);
         return edit;
     };
     Label1 = new QLabel(QStringLiteral("Start ID"), this);
@@ -64,6 +67,10 @@ TDoIDForm::TDoIDForm(QWidget *parent) : QDialog(parent)
     HintLabel = new QLabel(this);
     HintLabel->setObjectName(QStringLiteral("HintLabel"));
     HintLabel->setWordWrap(true);
+    // Two lines are kept free for the hint, so the window does not jump
+    // and the entries keep their size when it appears.
+    HintLabel->setMinimumHeight(2 * HintLabel->fontMetrics().lineSpacing() + 4);
+    HintLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(HintLabel);
 
     auto *buttons = new QHBoxLayout;

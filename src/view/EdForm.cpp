@@ -32,8 +32,9 @@
 namespace {
 
 constexpr int kRowHeight = 20;
-constexpr int kControlLeft = 120;
+constexpr int kControlLeft = 120; // at least; longer captions push the controls right
 constexpr int kLabelLeft = 20;
+constexpr int kLabelGap = 8;
 constexpr int kRowWidth = 250;
 constexpr int kVisibleComboEntries = 40;
 
@@ -142,7 +143,7 @@ int TEdForm::ShowEditor(TEditorMode mode)
         FreeFieldControls();
         return QDialog::Rejected;
     }
-    const int result = exec();
+    const int result = m_ws.execKeepingWheel(*this);
     RefreshTimer->stop();
     FreeFieldControls();
     return result;
@@ -176,6 +177,16 @@ bool TEdForm::BuildFieldControls()
 
     const QStringList &definitions = m_database.fieldDefinitionLines();
     const QStringList &combos = m_database.comboLines();
+    // The captions get the width of the longest one, so none runs into its box.
+    const QFontMetrics captionMetrics(m_fieldArea->font());
+    m_controlLeft = kControlLeft;
+    for (int i = 1; i < definitions.size(); ++i) {
+        const FieldDefinitionLine line = FieldDefinitionLine::parse(definitions.at(i));
+        if (!line.name.isEmpty() && !isHiddenField(line.name))
+            m_controlLeft =
+                std::max(m_controlLeft, kLabelLeft + kLabelGap +
+                                            captionMetrics.horizontalAdvance(line.shownName()));
+    }
     int r = 0;
     for (int i = 1; i < definitions.size(); ++i) {
         const FieldDefinitionLine line = FieldDefinitionLine::parse(definitions.at(i));
@@ -235,7 +246,7 @@ bool TEdForm::BuildFieldControls()
         }
         // A definition line without a field in the table has nothing to bind to.
         control->setEnabled(field.isValid());
-        control->setGeometry(kControlLeft, top, kRowWidth, kRowHeight);
+        control->setGeometry(m_controlLeft, top, kRowWidth, kRowHeight);
         control->setVisible(visible);
         control->installEventFilter(this);
         row.control = control;
@@ -281,8 +292,17 @@ bool TEdForm::BuildFieldControls()
     if (previous)
         QWidget::setTabOrder(previous, HilfeBitBtn);
 
-    m_fieldArea->resize(kControlLeft + kRowWidth + 10, r * kRowHeight + 4);
+    m_fieldArea->resize(m_controlLeft + kRowWidth + 10, r * kRowHeight + 4);
     ScrollBox1->verticalScrollBar()->setValue(0);
+    // Wide enough for the rows (and their scroll bar), within the screen.
+    const int wanted = m_fieldArea->width() + ScrollBox1->verticalScrollBar()->sizeHint().width() +
+                       2 * ScrollBox1->frameWidth() + layout()->contentsMargins().left() +
+                       layout()->contentsMargins().right();
+    int widest = wanted;
+    if (const QScreen *screen = this->screen())
+        widest = std::min(wanted, screen->availableGeometry().width());
+    if (width() < widest)
+        resize(widest, height());
     return true;
 }
 
@@ -293,7 +313,7 @@ void TEdForm::FreeFieldControls()
         delete row.label.data();
     }
     m_rows.clear();
-    m_fieldArea->resize(kControlLeft + kRowWidth + 10, 0);
+    m_fieldArea->resize(m_controlLeft + kRowWidth + 10, 0);
 }
 
 void TEdForm::userChanged(FieldRow &row)
@@ -375,7 +395,9 @@ void TEdForm::OKSpeedButtonClick()
         CloseAllowed =
             !t || (t->state() != Table::State::Edit && t->state() != Table::State::Insert);
     } else {
-        if (m_ws.ui().confirm(QStringLiteral("Datensatz wirklich löschen?")) && t) {
+        if (m_ws.ui().confirm(QStringLiteral("Datensatz wirklich löschen?"),
+                              UserInterface::Default::No) &&
+            t) {
             try {
                 t->deleteRecord();
             } catch (const TableError &e) {
@@ -446,12 +468,29 @@ void TEdForm::FormShow()
 {
     if (QScreen *s = screen())
         move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    // Typing starts in the first text of the address the user can change,
+    // not on the mark box; where nothing can be typed (deleting), on the first row.
+    QWidget *first = nullptr;
+    QWidget *firstText = nullptr;
     for (const FieldRow &row : std::as_const(m_rows)) {
-        if (row.control && !row.control->isHidden() && row.control->isEnabled()) {
-            row.control->setFocus(Qt::OtherFocusReason);
+        if (!row.control || row.control->isHidden() || !row.control->isEnabled())
+            continue;
+        if (!first)
+            first = row.control;
+        // The date of the last mail is the program's to keep, not where a
+        // new address begins.
+        if (row.name.compare(QLatin1String("LetztesMail"), Qt::CaseInsensitive) == 0)
+            continue;
+        const auto *edit = qobject_cast<QLineEdit *>(row.control.data());
+        const auto *combo = qobject_cast<QComboBox *>(row.control.data());
+        if ((edit && !edit->isReadOnly()) ||
+            (combo && combo->lineEdit() && !combo->lineEdit()->isReadOnly())) {
+            firstText = row.control;
             break;
         }
     }
+    if (QWidget *target = firstText ? firstText : first)
+        target->setFocus(Qt::OtherFocusReason);
     // Some window managers leave the freshly placed rows unpainted; repaint
     // the field area for the first second.
     m_refreshCount = 0;

@@ -98,6 +98,7 @@ private:
     TDoUpdatesForm m_doUpdates;
     TEditorMode m_mode = emEdit;
     QWidget *m_fieldArea = nullptr;
+    int m_controlLeft = 120; // left edge of the controls, right of the longest caption
     QList<FieldRow> m_rows;
     int m_refreshCount = 0;
 };

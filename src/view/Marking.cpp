@@ -51,7 +51,8 @@ QString BooleanFieldStatement(const QString &tableName, const QString &fieldName
                               const Table &table)
 {
     QString condition;
-    if (table.isFiltered())
+    // A blank filter text passes every record: no condition, not an empty WHERE.
+    if (table.isFiltered() && !table.filter().trimmed().isEmpty())
         condition = SqlConditionFromFilter(QStringLiteral(" WHERE ") + table.filter());
     return QStringLiteral("UPDATE '") + tableName + QStringLiteral(".DB") + QStringLiteral("'") +
            QStringLiteral(" SET ") + fieldName + QStringLiteral("=") + QStringLiteral("'") +
@@ -59,19 +60,20 @@ QString BooleanFieldStatement(const QString &tableName, const QString &fieldName
            condition;
 }
 
-bool SetBooleanFieldBySql(Table &table, const QString &dataFolder, const QString &tableName,
+void SetBooleanFieldBySql(Table &table, const QString &dataFolder, const QString &tableName,
                           const QString &fieldName, bool value)
 {
     // A pending record would otherwise be written back over the new values.
     postPending(table);
-    bool ran = true;
     try {
         ExecuteLocalSql(dataFolder, BooleanFieldStatement(tableName, fieldName, value, table));
     } catch (const TableError &) {
-        ran = false; // the callers go on as if nothing happened
+        // The user has to learn that nothing was marked; the table still
+        // stands where it would after success.
+        table.first();
+        throw;
     }
     table.first();
-    return ran;
 }
 
 int MarkIdRange(Table &table, qint64 startId, qint64 endId, const StatusReport &status)

@@ -20,15 +20,16 @@ using StatusReport = std::function<void(const QString &text)>;
 QString SqlConditionFromFilter(const QString &filterText);
 
 // "UPDATE '<table>.DB' SET <field>='true'|'false'" followed, when the
-// table is filtered, by " WHERE " and the rewritten filter text.
+// table is filtered by a non-blank text, by " WHERE " and the rewritten
+// filter text.
 QString BooleanFieldStatement(const QString &tableName, const QString &fieldName, bool value,
                               const Table &table);
 
 // Sets a boolean field of all records (all that pass the filter, when the
 // table is filtered) by one statement on the table file in dataFolder.
-// False, silently, when the statement fails. Afterwards the table stands on
-// its first record, re-read so the new values show.
-bool SetBooleanFieldBySql(Table &table, const QString &dataFolder, const QString &tableName,
+// Afterwards the table stands on its first record, re-read so the new
+// values show; a failing statement throws its TableError from there.
+void SetBooleanFieldBySql(Table &table, const QString &dataFolder, const QString &tableName,
                           const QString &fieldName, bool value);
 
 // Marks the records whose ID lies in [startId, endId] (both inclusive).

@@ -29,17 +29,23 @@ MarkingCommands::~MarkingCommands()
         delete m_filter2;
 }
 
-bool MarkingCommands::SetBooleanFieldBySql(const QString &fieldName, bool value)
+void MarkingCommands::SetBooleanFieldBySql(const QString &fieldName, bool value)
 {
     Table *table = m_ws.table();
     if (!table)
-        return false;
+        return;
     const WaitCursor wait(m_ws.ui());
-    const bool ran = ::SetBooleanFieldBySql(*table, m_ws.folders().dataFolder,
-                                            m_ws.database().tableName(), fieldName, value);
-    if (TDBGrid *grid = m_ws.grid())
-        grid->viewport()->update();
-    return ran;
+    struct GridRepaint
+    {
+        TDBGrid *grid;
+        ~GridRepaint()
+        {
+            if (grid)
+                grid->viewport()->update();
+        }
+    } repaint{m_ws.grid()};
+    ::SetBooleanFieldBySql(*table, m_ws.folders().dataFolder, m_ws.database().tableName(),
+                           fieldName, value);
 }
 
 void MarkingCommands::MarkAll(bool value)
@@ -133,7 +139,8 @@ void MarkingCommands::AllemarkiertenDatenstzelschen2Click()
         if (!table)
             return;
         if (!m_ws.ui().confirm(
-                QStringLiteral("Wollen Sie wirklich alle markierten Datensätze löschen?")))
+                QStringLiteral("Wollen Sie wirklich alle markierten Datensätze löschen?"),
+                UserInterface::Default::No))
             return;
         const WaitCursor wait(m_ws.ui());
         const StatusCleared cleared(m_ws);
@@ -147,10 +154,12 @@ void MarkingCommands::Datenbankkomplettleeren1Click()
         if (!m_ws.requireTable())
             return;
         if (!m_ws.ui().confirm(
-                QStringLiteral("Datenbank komplett leeren? Alle Datensätze gehen dabei verloren!")))
+                QStringLiteral("Datenbank komplett leeren? Alle Datensätze gehen dabei verloren!"),
+                UserInterface::Default::No))
             return;
         if (!m_ws.ui().confirm(
-                QStringLiteral("Wollen Sie wirklich alle Datensätze in dieser Datenbank löschen?")))
+                QStringLiteral("Wollen Sie wirklich alle Datensätze in dieser Datenbank löschen?"),
+                UserInterface::Default::No))
             return;
         const WaitCursor wait(m_ws.ui());
         const QString path = m_ws.database().tablePath();

@@ -22,8 +22,8 @@ public:
     // "alle Adressen markieren" / "unmarkieren".
     void SelectAllTBClick();
     void UnselectAllTBClick();
-    // One local SQL statement on the open table file; false when it failed.
-    bool SetBooleanFieldBySql(const QString &fieldName, bool value);
+    // One local SQL statement on the open table file; a store error reaches the guard.
+    void SetBooleanFieldBySql(const QString &fieldName, bool value);
     // "Markieren von ID bis ID".
     void MarkierenvonIDbisID1Click();
     // "Alle Datensätze mit folgendem Wortlaut markieren" (ToolButton1, BitBtn10).

@@ -39,7 +39,9 @@ void TableModel::setTable(Table *table)
                                  })
                       << connect(table, &Table::recordInserted, this,
                                  [this](int pos) {
-                                     if (pos < 0 || pos > m_rows) {
+                                     // The new record leaves the row after the
+                                     // last and takes its place in the order.
+                                     if (m_insertRow || pos < 0 || pos > m_rows) {
                                          reset();
                                          return;
                                      }
@@ -52,24 +54,51 @@ void TableModel::setTable(Table *table)
                                  })
                       << connect(table, &Table::recordChanged, this,
                                  [this](int pos) {
+                                     if (m_insertRow)
+                                         pos = m_rows - 1; // edits go to the new record
                                      if (pos >= 0 && pos < m_rows && m_columns > 0)
                                          emit dataChanged(index(pos, 0), index(pos, m_columns - 1));
                                  })
                       << connect(table, &Table::afterScroll, this,
                                  [this] { emit currentRecordChanged(m_table->position()); })
-                      << connect(table, &Table::stateChanged, this,
-                                 [this] { emit tableStateChanged(); });
+                      << connect(table, &Table::stateChanged, this, [this] {
+                             followInsertState();
+                             emit tableStateChanged();
+                         });
     }
     m_titles.clear(); // titles belong to the table just bound
     m_marked.clear();
     reset();
 }
 
+bool TableModel::showsInsertRow() const
+{
+    return m_table && m_table->isOpen() && m_table->state() == Table::State::Insert &&
+           !m_table->controlsDisabled();
+}
+
+void TableModel::followInsertState()
+{
+    const bool wanted = showsInsertRow();
+    if (wanted == m_insertRow)
+        return;
+    if (!wanted) {
+        reset();
+        return;
+    }
+    beginInsertRows({}, m_rows, m_rows);
+    m_insertRow = true;
+    ++m_rows;
+    endInsertRows();
+}
+
 void TableModel::reset()
 {
     beginResetModel();
     const bool open = m_table && m_table->isOpen();
-    m_rows = open ? m_table->recordCount() : 0;
+    // Bulk walks append with the controls off; they never see the extra row.
+    m_insertRow = showsInsertRow();
+    m_rows = open ? m_table->recordCount() + (m_insertRow ? 1 : 0) : 0;
     const int columns = m_table ? m_table->fieldCount() : 0;
     if (columns != m_columns || m_titles.size() != columns) {
         m_columns = columns;

@@ -53,6 +53,9 @@ signals:
 
 private:
     void reset();
+    // A record being inserted is shown as an extra last row.
+    bool showsInsertRow() const;
+    void followInsertState();
 
     QPointer<Table> m_table;
     QList<QMetaObject::Connection> m_connections;
@@ -60,6 +63,7 @@ private:
     QList<bool> m_marked;
     bool m_editable = false;
     int m_rows = 0;
+    bool m_insertRow = false; // the last row is the record being inserted
     int m_columns = 0;
     // While a removal or insertion the table has already made is being
     // announced, rows from m_shiftFrom on are read m_shift places away.

@@ -201,6 +201,9 @@ private slots:
         ui.queueConfirm(true);
         ui.queueConfirm(true);
         f.db.DeleteDatabase(QStringLiteral("Adressen.ini"));
+        // Enter twice must not delete: both questions default to "Nein".
+        for (const ScriptedUserInterface::Entry &e : ui.entries())
+            QVERIFY2(e.defaultNo, qPrintable(e.text));
         const QStringList files = QDir(f.folder.dataPath()).entryList(QDir::Files);
         QVERIFY(!files.contains(QStringLiteral("Adressen.DB")));
         QVERIFY(!files.contains(QStringLiteral("Adressen.ini")));

@@ -1,4 +1,4 @@
-#include "MergeTable.h"
+#include "ModalScript.h"
 #include "ProgramFolder.h"
 #include "TestWorkspace.h"
 #include "letters/FormLetters.h"
@@ -71,26 +71,6 @@ public:
     }
 };
 
-// Stands in for the modal loop: shows the window, runs the next scripted
-// step on it (none: Escape) and returns its result.
-struct ModalScript
-{
-    QStringList shown;
-    QQueue<std::function<void(QDialog &)>> steps;
-
-    int operator()(QDialog &dialog)
-    {
-        shown << dialog.objectName();
-        dialog.setResult(0);
-        dialog.show();
-        if (!steps.isEmpty())
-            steps.dequeue()(dialog);
-        if (dialog.isVisible())
-            QTest::keyClick(&dialog, Qt::Key_Escape);
-        return dialog.result();
-    }
-};
-
 std::function<void(QDialog &)> click(const QString &name)
 {
     return [name](QDialog &d) {
@@ -114,11 +94,7 @@ class LettersTest : public QObject
         Table &table;
         void add(bool marked, const QStringList &values)
         {
-            table.append();
-            table.fieldByName(QStringLiteral("Selected")).setAsBoolean(marked);
-            for (int i = 0; i < values.size(); ++i)
-                table.field(5 + i).setAsString(values.at(i));
-            table.post();
+            TestTable::addMarked(table, marked, values);
         }
     };
 
@@ -149,9 +125,9 @@ class LettersTest : public QObject
         static Table &openAddresses(TestWorkspace &ws)
         {
             const QList<FieldDef> fields =
-                MergeTable::fieldsWith({QStringLiteral("Anrede"), QStringLiteral("Name")});
-            return ws.openWith({}, fields, MergeTable::indexes(),
-                               MergeTable::definitionLines(fields));
+                TestTable::fieldsWith({QStringLiteral("Anrede"), QStringLiteral("Name")});
+            return ws.openWith({}, fields, TestTable::idIndex(),
+                               TestTable::definitionLines(fields));
         }
 
         QString dataFile()

@@ -1,5 +1,5 @@
-#include "MergeTable.h"
 #include "ProgramFolder.h"
+#include "TestTable.h"
 #include "letters/Greeting.h"
 #include "letters/MergeDataFile.h"
 #include "platform/ScriptedUserInterface.h"
@@ -102,6 +102,52 @@ private slots:
         verifyTableBack(t.table);
         QCOMPARE(t.table.recordCount(), records.size());
         QCOMPARE(t.table.filter(), QStringLiteral("Selected='True'"));
+    }
+
+    // Characters Windows-1252 lacks become "?" as before, and the user is
+    // told once how many values lost some, with the first record's ID.
+    void lostCharactersAreReported_data()
+    {
+        QTest::addColumn<QList<QStringList>>("records"); // marked, Name, Vorname
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<QString>("message");
+        const QByteArray header = "Anrede|Name|Vorname|\r\n";
+        QTest::newRow("none lost, euro and umlauts fit")
+            << QList<QStringList>{{"1", QString::fromUtf8("Bär €"), QString::fromUtf8("Š")}}
+            << header + " |B\xe4r \x80|\x8a|\r\n"
+            << QString();
+        QTest::newRow("two values, first marked record named")
+            << QList<QStringList>{{"0", QString::fromUtf8("Łukasz"), "Nicht"},
+                                  {"1", "Meier", QString::fromUtf8("Zoë")},
+                                  {"1", QString::fromUtf8("Kowalczyk-Łódź"),
+                                   QString::fromUtf8("Ágnes Kővári")}}
+            << header + " |Meier|Zo\xeb|\r\n |Kowalczyk-?\xf3"
+                        "d?|\xc1gnes K?v\xe1ri|\r\n"
+            << QString::fromUtf8("2 Werte enthalten Zeichen, die die Serienbriefdatei "
+                                 "(Windows-Zeichensatz) nicht darstellen kann; sie wurden durch "
+                                 "„?“ ersetzt.\rErster betroffener Datensatz: ID 3, Feld „Name“.");
+        QTest::newRow("one value, surrogate pair is one character")
+            << QList<QStringList>{{"1", QString::fromUtf8("A\U0001F600B"), ""}}
+            << header + " |A?B| |\r\n"
+            << QString::fromUtf8("Ein Wert enthält Zeichen, die die Serienbriefdatei "
+                                 "(Windows-Zeichensatz) nicht darstellen kann; sie wurden durch "
+                                 "„?“ ersetzt.\rErster betroffener Datensatz: ID 1, Feld „Name“.");
+    }
+
+    void lostCharactersAreReported()
+    {
+        QFETCH(QList<QStringList>, records);
+        QFETCH(QByteArray, expected);
+        QFETCH(QString, message);
+        MergeTable t({QStringLiteral("Anrede"), QStringLiteral("Name"), QStringLiteral("Vorname")});
+        for (const QStringList &r : records)
+            t.add(r.first() == QLatin1String("1"), {QString(), r.at(1), r.at(2)});
+        ScriptedUserInterface ui;
+        QVERIFY(WriteMergeDataFile(t.table, t.definitions, m_program.path(), dataFile(), ui));
+        QCOMPARE(readAll(dataFile()), expected);
+        QCOMPARE(ui.texts(Kind::Information),
+                 message.isEmpty() ? QStringList() : QStringList{message});
+        verifyTableBack(t.table);
     }
 
     void fiveFieldsOrFewer()

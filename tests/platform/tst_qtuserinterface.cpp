@@ -1,12 +1,21 @@
+#include "platform/GermanTranslations.h"
 #include "platform/QtUserInterface.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -18,6 +27,9 @@ struct SeenBox
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
+    QString defaultButton;
+    int width = 0;
+    int titleWidth = 0;
     Qt::CursorShape cursor = Qt::BitmapCursor; // BitmapCursor: no override
 };
 
@@ -40,10 +52,15 @@ void answerBox(SeenBox &seen, const QString &answer)
         for (QAbstractButton *button : box->buttons())
             seen.buttons << button->text();
         seen.buttons.sort();
+        if (QPushButton *d = box->defaultButton())
+            seen.defaultButton = d->text();
+        seen.width = box->width();
+        seen.titleWidth = box->fontMetrics().horizontalAdvance(box->windowTitle());
         if (const QCursor *cursor = QGuiApplication::overrideCursor())
             seen.cursor = cursor->shape();
-        if (answer == QLatin1String("Escape")) {
-            QTest::keyClick(box, Qt::Key_Escape);
+        if (answer == QLatin1String("Escape") || answer == QLatin1String("Enter")) {
+            QTest::keyClick(box,
+                            answer == QLatin1String("Enter") ? Qt::Key_Return : Qt::Key_Escape);
             return;
         }
         for (QAbstractButton *button : box->buttons()) {
@@ -67,7 +84,112 @@ private slots:
     void waitCursorNests();
     void qtFilter_data();
     void qtFilter();
+    void destructiveQuestionDefaultsToNein();
+    void dialogsOpenAboveTheAskingWindow_data();
+    void dialogsOpenAboveTheAskingWindow();
+    void qtsOwnTextsAreGerman();
+    void shortMessageKeepsItsTitle();
 };
+
+// "Unable to start Word!" is shorter than the program's name in the title.
+void TestQtUserInterface::shortMessageKeepsItsTitle()
+{
+    QtUserInterface ui(QStringLiteral("Lorvane Serienbrief Professional Edition"));
+    SeenBox seen;
+    answerBox(seen, QStringLiteral("OK"));
+    ui.plainMessage(QStringLiteral("Unable to start Word!"));
+    QVERIFY(seen.found);
+    QVERIFY2(seen.width >= seen.titleWidth + 100,
+             qPrintable(QStringLiteral("%1 < %2").arg(seen.width).arg(seen.titleWidth)));
+}
+
+void TestQtUserInterface::destructiveQuestionDefaultsToNein()
+{
+    QtUserInterface ui;
+    SeenBox seen;
+    answerBox(seen, QStringLiteral("Enter"));
+    QVERIFY(!ui.confirm(QStringLiteral("Datensatz wirklich löschen?"), UserInterface::Default::No));
+    QCOMPARE(seen.defaultButton, QStringLiteral("Nein"));
+
+    SeenBox ordinary;
+    answerBox(ordinary, QStringLiteral("Enter"));
+    QVERIFY(ui.confirm(QStringLiteral("Alle Datensätze markieren?")));
+    QCOMPARE(ordinary.defaultButton, QStringLiteral("Ja"));
+}
+
+void TestQtUserInterface::dialogsOpenAboveTheAskingWindow_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"information", "confirm", "error", "open", "save", "folder"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+// A window that stays on top asks; whatever opens must be its child and
+// stay on top too, or it would open hidden behind it.
+void TestQtUserInterface::dialogsOpenAboveTheAskingWindow()
+{
+    QFETCH(QString, kind);
+    QWidget mainWindow;
+    mainWindow.show();
+    QtUserInterface ui;
+    ui.setDialogParent(&mainWindow);
+    QDialog asker(&mainWindow, Qt::Tool | Qt::WindowStaysOnTopHint);
+
+    QWidget *parentSeen = nullptr;
+    bool onTop = false;
+    QTimer::singleShot(0, &asker, [&] {
+        // Seen from inside the dialog that opens, then closed again.
+        QTimer::singleShot(50, [&] {
+            QWidget *opened = QApplication::activeModalWidget();
+            if (opened && opened != &asker) {
+                parentSeen = opened->parentWidget();
+                onTop = opened->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+                if (auto *dialog = qobject_cast<QDialog *>(opened))
+                    dialog->reject();
+            }
+        });
+        if (kind == QLatin1String("information"))
+            ui.information(QStringLiteral("Hinweis"));
+        else if (kind == QLatin1String("confirm"))
+            ui.confirm(QStringLiteral("Frage?"));
+        else if (kind == QLatin1String("error"))
+            ui.error(QStringLiteral("Fehler"));
+        else if (kind == QLatin1String("open"))
+            ui.openFileName(QStringLiteral("Öffnen"), QDir::tempPath(), QString());
+        else if (kind == QLatin1String("save"))
+            ui.saveFileName(QStringLiteral("Speichern"), QDir::tempPath(), QString());
+        else
+            ui.folder(QStringLiteral("Ordner"), QDir::tempPath());
+        asker.accept();
+    });
+    asker.exec();
+    QCOMPARE(parentSeen, &asker);
+    QVERIFY(onTop);
+}
+
+void TestQtUserInterface::qtsOwnTextsAreGerman()
+{
+    QVERIFY(InstallGermanTranslations(*QCoreApplication::instance()));
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QStringList labels;
+    for (const QLabel *label : dialog.findChildren<QLabel *>())
+        labels << label->text();
+    QVERIFY2(labels.contains(QStringLiteral("Suchen in:")), qPrintable(labels.join(" / ")));
+    QVERIFY(labels.contains(QStringLiteral("Dateien des Typs:")));
+    QStringList buttons;
+    for (const QPushButton *button : dialog.findChildren<QPushButton *>())
+        buttons << button->text();
+    QVERIFY2(buttons.contains(QStringLiteral("Abbrechen")), qPrintable(buttons.join(" / ")));
+
+    QLineEdit edit;
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList items;
+    for (const QAction *action : menu->actions())
+        items << action->text().section(QLatin1Char('\t'), 0, 0);
+    QVERIFY2(items.contains(QStringLiteral("&Rückgängig")), qPrintable(items.join(" / ")));
+    QVERIFY(items.contains(QStringLiteral("Alles auswählen")));
+}
 
 void TestQtUserInterface::messageBox_data()
 {

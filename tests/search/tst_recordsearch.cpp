@@ -1,4 +1,4 @@
-#include "TempTable.h"
+#include "TestTable.h"
 #include "catalogue/Table.h"
 #include "catalogue/TableError.h"
 #include "platform/ScriptedUserInterface.h"
@@ -399,7 +399,7 @@ private slots:
     {
         QFETCH(bool, fuzzy);
         QFETCH(bool, backwards);
-        SearchTable st({});
+        SearchTable st;
         ScriptedUserInterface ui;
         RecordSearch search(ui);
         search.setSearchText(fuzzy ? QString() : QStringLiteral("x"));

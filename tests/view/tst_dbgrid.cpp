@@ -1,4 +1,4 @@
-#include "PeopleTable.h"
+#include "TestTable.h"
 #include "catalogue/Table.h"
 #include "platform/ScriptedUserInterface.h"
 #include "view/DBGrid.h"
@@ -14,6 +14,7 @@
 #include <QtTest>
 
 using Mark = TDBGridIndicator::Mark;
+using namespace TestTable;
 
 namespace {
 
@@ -51,7 +52,8 @@ struct GridFixture
         QList<Person> list;
         for (int i = 0; i < records; ++i)
             list << people().at(i % people().size());
-        makePeopleTable(table, dir.filePath(QStringLiteral("Adressen.DB")), list);
+        TestTable::create(table, dir.filePath(QStringLiteral("Adressen.DB")),
+                          TestTable::records(list));
         model.setTable(&table);
         grid.setModel(&model);
         grid.setUserInterface(&ui);
@@ -186,7 +188,8 @@ private slots:
         QCOMPARE(indicator->markFor(4), Mark::Edit);
         t.cancel();
         t.append();
-        QCOMPARE(indicator->markFor(4), Mark::Insert);
+        QCOMPARE(indicator->markFor(10), Mark::Insert);
+        QCOMPARE(indicator->markFor(4), Mark::None);
         t.cancel();
         f.grid.setSelectionMode(QAbstractItemView::MultiSelection);
         f.grid.selectionModel()->select(
@@ -194,6 +197,59 @@ private slots:
             QItemSelectionModel::Select);
         QCOMPARE(indicator->markFor(7), Mark::MultiSelected);
         QCOMPARE(indicator->markFor(4), Mark::Arrow);
+    }
+
+    // A new record shows as an extra last row; the rows before it, the one
+    // the cursor was on included, stay as they were.
+    void newRecordIsAnExtraLastRow_data()
+    {
+        QTest::addColumn<QString>("ending"); // post, cancel, filtered out
+        QTest::addColumn<int>("rowsAfter");
+        QTest::newRow("post") << "post" << 11;
+        QTest::newRow("cancel") << "cancel" << 10;
+        QTest::newRow("posted outside the filter") << "filtered" << 10;
+    }
+
+    void newRecordIsAnExtraLastRow()
+    {
+        QFETCH(QString, ending);
+        QFETCH(int, rowsAfter);
+        GridFixture f(10);
+        Table &t = f.table;
+        if (ending == QLatin1String("filtered")) {
+            t.setFilter(QStringLiteral("Name <> 'Neu'"));
+            t.setFiltered(true);
+        }
+        QVERIFY(f.show());
+        const int rows = f.model.rowCount();
+        const int name = f.column("Name");
+        QStringList before;
+        for (int r = 0; r < rows; ++r)
+            before << f.model.index(r, name).data().toString();
+        t.moveTo(4);
+        QSignalSpy changed(&f.model, &QAbstractItemModel::dataChanged);
+        t.append();
+        QCOMPARE(f.model.rowCount(), rows + 1);
+        for (int r = 0; r < rows; ++r)
+            QCOMPARE(f.model.index(r, name).data().toString(), before.at(r));
+        t.fieldByName(QStringLiteral("Name")).setAsString(QStringLiteral("Neu"));
+        QCOMPARE(f.model.index(rows, name).data().toString(), QStringLiteral("Neu"));
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(changed.last().first().value<QModelIndex>().row(), rows);
+        QCOMPARE(f.model.index(4, name).data().toString(), before.at(4));
+        // The grid shows the new row.
+        QTRY_VERIFY(f.grid.rowViewportPosition(rows) >= 0 &&
+                    f.grid.rowViewportPosition(rows) < f.grid.viewport()->height());
+
+        if (ending == QLatin1String("cancel"))
+            t.cancel();
+        else
+            t.post();
+        QCOMPARE(f.model.rowCount(), rowsAfter);
+        for (int r = 0; r < rows; ++r)
+            QCOMPARE(f.model.index(r, name).data().toString(), before.at(r));
+        if (rowsAfter > rows)
+            QCOMPARE(f.model.index(rows, name).data().toString(), QStringLiteral("Neu"));
     }
 
     void wheelStep_data()

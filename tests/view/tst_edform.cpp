@@ -3,6 +3,7 @@
 #include "catalogue/MainDatabase.h"
 #include "catalogue/Table.h"
 #include "catalogue/TableError.h"
+#include "util/LineFile.h"
 #include "view/EdForm.h"
 
 #include <QApplication>
@@ -443,6 +444,8 @@ private slots:
         QCOMPARE(run.result, int(QDialog::Accepted));
         QCOMPARE(f.scripted.ui().texts(ScriptedUserInterface::Kind::Confirm),
                  QStringList{QStringLiteral("Datensatz wirklich löschen?")});
+        for (const ScriptedUserInterface::Entry &e : f.scripted.ui().entries())
+            QVERIFY(e.kind != ScriptedUserInterface::Kind::Confirm || e.defaultNo);
         QCOMPARE(f.scripted.ui().texts(ScriptedUserInterface::Kind::Error),
                  storeMessage.isEmpty() ? QStringList() : QStringList{storeMessage});
         QCOMPARE(f.table().state(), Table::State::Browse);
@@ -518,6 +521,42 @@ private slots:
         QCOMPARE(f.text("ArchiveDate"), QString());
         QVERIFY(f.flag("Selected"));
         QCOMPARE(f.scripted.ui().texts(ScriptedUserInterface::Kind::Error).size(), 1);
+    }
+
+    // Every caption stands left of its box, however long the display names
+    // are, and typing starts in the first text field, not on the mark box.
+    void captionsKeepClearOfTheirBoxes()
+    {
+        Fixture f;
+        QStringList lines = ReadLineFile(f.folder.filePath(QStringLiteral("Data/Database.pro")));
+        for (QString &line : lines)
+            if (line.startsWith(QLatin1String("Tel ")))
+                line = line.section(QLatin1Char('|'), 0, 7) +
+                       QStringLiteral("| Telefonnummer tagsüber in der Geschäftsstelle");
+        f.folder.writeLines(QStringLiteral("Data/Database.pro"), lines);
+        f.db->OpenDatabase(QStringLiteral("Database.ini"));
+        const Run run = f.run(emNew, [&](TEdForm &e) {
+            QTRY_COMPARE(focused(), f.control<QWidget>("Edit_Mail"));
+            int captions = 0;
+            for (QLabel *label : e.findChildren<QLabel *>(QRegularExpression("^Label_"))) {
+                if (label->isHidden())
+                    continue;
+                const QString field = label->objectName().mid(6);
+                QWidget *box = f.control<QWidget>(QStringLiteral("Edit_") + field);
+                if (!box)
+                    box = f.control<QWidget>(QStringLiteral("Check_") + field);
+                if (!box)
+                    box = f.control<QWidget>(QStringLiteral("Combo_") + field);
+                QVERIFY(box);
+                const int textRight =
+                    label->x() + label->fontMetrics().horizontalAdvance(label->text());
+                QVERIFY2(textRight < box->x(), qPrintable(label->text()));
+                ++captions;
+            }
+            QVERIFY(captions > 10);
+            QTest::keyClick(focused(), Qt::Key_Escape);
+        });
+        QVERIFY(run.shown);
     }
 
     void keysMoveThroughTheVisibleRows()

@@ -1,5 +1,5 @@
-#include "PeopleTable.h"
 #include "ProgramFolder.h"
+#include "TestTable.h"
 #include "app/MainForm.h"
 #include "catalogue/MainDatabase.h"
 #include "catalogue/Table.h"
@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+
+using namespace TestTable;
 
 using Kind = ScriptedUserInterface::Kind;
 
@@ -48,7 +50,7 @@ struct Fixture
     void makeTable(const QList<Person> &list = people())
     {
         Table t;
-        makePeopleTable(t, tablePath(), list);
+        TestTable::create(t, tablePath(), TestTable::records(list));
     }
     // Changes one line of the stock field definitions, found by its field name.
     void changeDefinition(const QString &field, const QString &line)
@@ -429,6 +431,27 @@ private slots:
         QCOMPARE(dialog.EndId, ok ? end.trimmed().toInt() : 4);
     }
 
+    // The hint line appearing under the entries leaves them readable.
+    void idDialogKeepsItsEntriesReadable()
+    {
+        TDoIDForm dialog;
+        dialog.MaskEdit1->setText(QStringLiteral("1"));
+        dialog.MaskEdit2->setText(QStringLiteral("20"));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.MaskEdit2->setText(QStringLiteral("99999999999"));
+        QVERIFY(!dialog.HintLabel->text().isEmpty());
+        // A window manager may take the new minimum size of the grown layout.
+        dialog.resize(dialog.minimumSizeHint());
+        QTest::qWait(50);
+        const int digits =
+            dialog.MaskEdit1->fontMetrics().horizontalAdvance(QStringLiteral("2147483647"));
+        for (QLineEdit *edit : {dialog.MaskEdit1, dialog.MaskEdit2})
+            QVERIFY2(edit->width() > digits, qPrintable(QString::number(edit->width())));
+        QVERIFY(dialog.HintLabel->height() >= dialog.HintLabel->fontMetrics().height());
+        QVERIFY(dialog.HintLabel->geometry().bottom() < dialog.BitBtn1->geometry().top());
+    }
+
     void markByWordingWindow()
     {
         Fixture f;
@@ -476,6 +499,7 @@ private slots:
         QCOMPARE(f.ui().texts(),
                  QStringList(2, QStringLiteral("Wollen Sie wirklich alle markierten "
                                                "Datensätze löschen?")));
+        QVERIFY(f.ui().entries().first().defaultNo && f.ui().entries().last().defaultNo);
         // Schulz and Lange were marked outside the filter.
         QVERIFY(!t.isFiltered());
         QCOMPARE(t.filter(), QStringLiteral("Ort = 'Hamburg'"));
@@ -513,6 +537,8 @@ private slots:
         for (bool a : answers)
             f.ui().queueConfirm(a);
         f.form->Datenbankkomplettleeren1->trigger();
+        for (const ScriptedUserInterface::Entry &e : f.ui().entries())
+            QVERIFY2(e.defaultNo, qPrintable(e.text));
         QCOMPARE(f.ui().pendingAnswers(), 0);
         QVERIFY(!f.ui().ranDry());
         QCOMPARE(f.table()->recordCount(), emptied ? 0 : 8);

@@ -1,4 +1,4 @@
-#include "PeopleTable.h"
+#include "TestTable.h"
 #include "catalogue/Table.h"
 #include "catalogue/TableError.h"
 #include "view/Marking.h"
@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using namespace TestTable;
 
 // Counts what the table tells bound controls, to see that a walk keeps them quiet.
 struct ControlSignals
@@ -30,7 +32,7 @@ class MarkingTest : public QObject
     void fresh(Table &t, const QList<Person> &list = people())
     {
         QFile::remove(path());
-        makePeopleTable(t, path(), list);
+        TestTable::create(t, path(), TestTable::records(list));
     }
 
     // IDs 1..20 without 13 and 14, none marked.
@@ -55,6 +57,8 @@ private slots:
         QTest::addColumn<QString>("statement");
         QTest::newRow("all") << "" << true << "UPDATE 'Adressen.DB' SET Selected='true'";
         QTest::newRow("unmark all") << "" << false << "UPDATE 'Adressen.DB' SET Selected='false'";
+        QTest::newRow("blank filter, no condition")
+            << "  " << true << "UPDATE 'Adressen.DB' SET Selected='true'";
         QTest::newRow("prefix")
             << "Ort = 'BERLIN*'" << true
             << "UPDATE 'Adressen.DB' SET Selected='true' WHERE Ort LIKE 'BERLIN%'";
@@ -99,6 +103,11 @@ private slots:
                                   << QStringList{"Meier",  "Müller", "MüLLER", "MÜLLER",
                                                  "Schulz", "Bauer",  "Zimmer", "Lange"};
         QTest::newRow("unmark all") << "" << false << QStringList{};
+        // The preset "Alle" switches filtering on with a blank text.
+        QTest::newRow("mark all, blank filter")
+            << " " << true << QStringList{"Meier",  "Müller", "MüLLER", "MÜLLER",
+                                          "Schulz", "Bauer",  "Zimmer", "Lange"};
+        QTest::newRow("unmark all, blank filter") << " " << false << QStringList{};
         // Outside Berlin the marks stay as they were: Lange keeps his, the others stay unmarked.
         QTest::newRow("mark Berlin")
             << "Ort = 'BERLIN*'" << true << QStringList{"Meier", "Schulz", "Zimmer", "Lange"};
@@ -116,8 +125,8 @@ private slots:
             t.setFiltered(true);
         }
         t.last();
-        QVERIFY(SetBooleanFieldBySql(t, folder(), QStringLiteral("Adressen"),
-                                     QStringLiteral("Selected"), value));
+        SetBooleanFieldBySql(t, folder(), QStringLiteral("Adressen"), QStringLiteral("Selected"),
+                             value);
         // The table is re-read and stands on its first record.
         QCOMPARE(t.position(), 0);
         QCOMPARE(t.fieldByName(QStringLiteral("Selected")).asBoolean(), value);
@@ -126,13 +135,14 @@ private slots:
         QTEST(markedNames(t), "marked");
     }
 
-    void failingStatementIsSilent()
+    void failingStatementReachesTheCaller()
     {
         Table t;
         fresh(t);
         t.last();
-        QVERIFY(!SetBooleanFieldBySql(t, folder(), QStringLiteral("Fehlt"),
-                                      QStringLiteral("Selected"), true));
+        QVERIFY_THROWS_EXCEPTION(TableError,
+                                 SetBooleanFieldBySql(t, folder(), QStringLiteral("Fehlt"),
+                                                      QStringLiteral("Selected"), true));
         QCOMPARE(markedNames(t), (QStringList{"Schulz", "Lange"}));
         QCOMPARE(t.position(), 0);
     }
