@@ -4,19 +4,24 @@
 #include "catalogue/Sqlite.h"
 #include "catalogue/Table.h"
 #include "catalogue/TableError.h"
+#include "import/DelimitedImport.h"
+#include "import/TableFileReader.h"
 #include "letters/MergeDataFile.h"
 #include "platform/ScriptedUserInterface.h"
 #include "search/RecordSearch.h"
+#include "util/Cp1252.h"
 #include "util/LineFile.h"
 #include "view/Marking.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTextStream>
 
+#include <shapefil.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -134,6 +139,7 @@ const QList<BenchOperation> &BenchOperations()
         {"append-posts", K::Budget, 5.0, false},
         {"raw-sqlite-commits", K::Reference, 0, false},
         {"raw-sqlite-batched", K::Reference, 0, false},
+        {"import-csv", K::Budget, 5.0, false},
         {"open-count", K::Budget, 0.3, true},
         {"walk-read-all", K::Aim, 1.5, true},
         {"mark-all-sql", K::Budget, 0.5, true},
@@ -146,6 +152,7 @@ const QList<BenchOperation> &BenchOperations()
         {"search-exact-miss", K::Budget, 1.0, true},
         {"search-fuzzy-miss", K::Budget, 2.0, true},
         {"merge-data-file", K::Budget, 1.5, true},
+        {"import-dbf", K::Aim, 1.0, true},
     };
     return ops;
 }
@@ -227,6 +234,8 @@ BenchResult Measurements::runOperation(const QString &name, const QString &base,
         return rawInserts(base, expected, 1);
     if (name == QLatin1String("raw-sqlite-batched"))
         return rawInserts(base, expected, kBatch);
+    if (name == QLatin1String("import-csv"))
+        return importCsv(base, expected);
     if (name == QLatin1String("open-count"))
         return openCount(base, expected);
     if (name == QLatin1String("walk-read-all"))
@@ -251,6 +260,8 @@ BenchResult Measurements::runOperation(const QString &name, const QString &base,
         return searchMiss(base, expected, true);
     if (name == QLatin1String("merge-data-file"))
         return mergeDataFile(base, expected);
+    if (name == QLatin1String("import-dbf"))
+        return importDbf(base, expected);
     throw TableError(QStringLiteral("unknown operation %1").arg(name));
 }
 
@@ -379,6 +390,62 @@ BenchResult Measurements::rawInserts(const QString &base, const Expected &e, int
     db.close();
     return result(watch, seen.records == e.records,
                   QStringLiteral("plain SQLite, %1 row(s) per commit").arg(rowsPerCommit));
+}
+
+BenchResult Measurements::importCsv(const QString &base, const Expected &e)
+{
+    // The generated records as a Windows-1252 file with ";" (the usual
+    // export of a German spreadsheet), columns Mail .. Kategorie, imported
+    // through the text import into a new table as "Starte Import" does it.
+    const QString folder = QDir::cleanPath(base + QStringLiteral("/../import-%1").arg(++m_copies));
+    QDir().mkpath(folder);
+    const QString csv = folder + QStringLiteral("/Adressen.csv");
+    QList<ImportTarget> targets;
+    for (int f = AddressGenerator::Mail; f < AddressGenerator::FieldCount; ++f)
+        targets.append({AddressGenerator::fieldName(f), f - AddressGenerator::Mail + 1});
+    {
+        QFile out(csv);
+        if (!out.open(QIODevice::WriteOnly))
+            throw TableError(QStringLiteral("cannot write %1").arg(csv));
+        QByteArray line;
+        for (int i = 0; i < e.records; ++i) {
+            const AddressGenerator::Record r = m_generator.record(i);
+            line.clear();
+            for (int f = AddressGenerator::Mail; f < AddressGenerator::FieldCount; ++f) {
+                if (f > AddressGenerator::Mail)
+                    line += ';';
+                line += ToCp1252(QString(r[size_t(f)]).replace(QLatin1Char(';'), QLatin1Char(',')));
+            }
+            line += "\r\n";
+            out.write(line);
+        }
+    }
+    Table::create(tablePath(folder), m_schema.fields, m_schema.indexes);
+    OpenTable table(folder);
+    int reports = 0;
+    Stopwatch watch;
+    watch.start();
+    const ImportResult imported =
+        ImportDelimitedFile(*table, csv, QStringLiteral(";"), false, targets,
+                            [&reports](const QString &) { ++reports; });
+    watch.stop();
+    // The last record holds the last line, with what Windows-1252 can hold.
+    table->last();
+    const AddressGenerator::Record lastRecord = m_generator.record(e.records - 1);
+    const QString expectedName = FromCp1252(ToCp1252(lastRecord[AddressGenerator::Name]));
+    const bool correct = !imported.failed && imported.imported == e.records &&
+                         reports == e.records && table->recordCount() == e.records &&
+                         table->fieldByName(QStringLiteral("Name")).asString() == expectedName &&
+                         table->fieldByName(QStringLiteral("Selected")).asBoolean();
+    QString note = QStringLiteral("%1 lines, %2 MB file")
+                       .arg(imported.imported)
+                       .arg(double(QFileInfo(csv).size()) / (1024.0 * 1024.0), 0, 'f', 1);
+    const double raw = m_seconds.value(QStringLiteral("raw-sqlite-commits")).value(e.records, 0);
+    if (raw > 0)
+        note += QStringLiteral(", x%1 of raw-sqlite-commits").arg(watch.seconds() / raw, 0, 'f', 2);
+    if (imported.failed)
+        note += QStringLiteral(", ") + imported.message;
+    return result(watch, correct, note);
 }
 
 BenchResult Measurements::openCount(const QString &folder, const Expected &e)
@@ -628,4 +695,69 @@ BenchResult Measurements::mergeDataFile(const QString &base, const Expected &e)
     const int lines = int(ReadLineFile(file).size());
     return result(watch, written && lines == e.records + 1,
                   QStringLiteral("%1 lines written").arg(lines));
+}
+
+QString Measurements::dbaseFile(const QString &base, int count)
+{
+    // The generated records as a dBASE table in Windows-1252 (shapelib's
+    // default language driver), written once per size outside the clock.
+    const QString path = base + QStringLiteral("/Adressen.dbf");
+    if (QFile::exists(path))
+        return path;
+    DBFHandle dbf = DBFCreate(QFile::encodeName(path).constData());
+    if (!dbf)
+        throw TableError(QStringLiteral("cannot create %1").arg(path));
+    bool logical[AddressGenerator::FieldCount];
+    for (int f = 0; f < AddressGenerator::FieldCount; ++f) {
+        const QString name = AddressGenerator::fieldName(f);
+        const auto def = std::find_if(m_schema.fields.begin(), m_schema.fields.end(),
+                                      [&](const FieldDef &d) { return d.name == name; });
+        logical[f] = def != m_schema.fields.end() && def->type == FieldType::Boolean;
+        const int width = def != m_schema.fields.end() ? std::clamp(def->size, 1, 254) : 80;
+        DBFAddNativeFieldType(dbf, ToCp1252(name.left(10)).constData(), logical[f] ? 'L' : 'C',
+                              logical[f] ? 1 : width, 0);
+    }
+    for (int i = 0; i < count; ++i) {
+        const AddressGenerator::Record r = m_generator.record(i);
+        for (int f = 0; f < AddressGenerator::FieldCount; ++f) {
+            const QString &value = r[size_t(f)];
+            if (value.isEmpty())
+                DBFWriteNULLAttribute(dbf, i, f);
+            else if (logical[f])
+                DBFWriteLogicalAttribute(dbf, i, f, value == QLatin1String("Wahr") ? 'T' : 'F');
+            else
+                DBFWriteStringAttribute(dbf, i, f, ToCp1252(value).constData());
+        }
+    }
+    DBFClose(dbf);
+    return path;
+}
+
+BenchResult Measurements::importDbf(const QString &base, const Expected &e)
+{
+    // Only the reading side of the table file import: every value of every
+    // record through the reader, as the import window gets them.
+    const QString path = dbaseFile(base, e.records);
+    Stopwatch watch;
+    watch.start();
+    const std::unique_ptr<TableFileReader> reader = TableFileReader::open(path);
+    const int ort = int(reader->fieldNames().indexOf(QStringLiteral("Ort")));
+    QStringList values;
+    int records = 0;
+    int berlin = 0;
+    qint64 characters = 0;
+    while (reader->next(values)) {
+        ++records;
+        for (const QString &v : values)
+            characters += v.size();
+        if (ort >= 0 && values.at(ort).startsWith(QLatin1String("berlin"), Qt::CaseInsensitive))
+            ++berlin;
+    }
+    watch.stop();
+    return result(watch,
+                  records == e.records && reader->recordCount() == e.records && berlin == e.berlin,
+                  QStringLiteral("%1 records, %2 Berlin, %3 characters")
+                      .arg(records)
+                      .arg(berlin)
+                      .arg(characters));
 }

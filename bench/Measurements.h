@@ -72,6 +72,8 @@ private:
     BenchResult runOperation(const QString &name, const QString &base, const Expected &expected);
     // Plain SQLite inserts of the same rows, for comparison.
     BenchResult rawInserts(const QString &base, const Expected &e, int rowsPerCommit);
+    // The text import of a generated ";" file into a new table.
+    BenchResult importCsv(const QString &base, const Expected &e);
     BenchResult openCount(const QString &folder, const Expected &e);
     BenchResult walkReadAll(const QString &folder, const Expected &e);
     BenchResult markAllSql(const QString &folder, const Expected &e);
@@ -83,6 +85,9 @@ private:
     BenchResult deleteMarked(const QString &base, const Expected &e);
     BenchResult searchMiss(const QString &folder, const Expected &e, bool fuzzy);
     BenchResult mergeDataFile(const QString &base, const Expected &e);
+    // The generated records as a dBASE file next to the base table.
+    QString dbaseFile(const QString &base, int count);
+    BenchResult importDbf(const QString &base, const Expected &e);
 
     // A copy of the base table in a folder of its own, for operations that change it.
     QString freshCopy(const QString &base, const QString &label);

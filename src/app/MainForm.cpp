@@ -7,6 +7,7 @@
 #include "catalogue/MainDatabase.h"
 #include "catalogue/Table.h"
 #include "catalogue/TableError.h"
+#include "import/ImportCommands.h"
 #include "letters/FormLetters.h"
 #include "platform/LockFile.h"
 #include "platform/UserInterface.h"
@@ -171,6 +172,7 @@ MainForm::~MainForm()
     wheelTranslation().remove();
     // The commands refer to the database and the grid; then the view goes,
     // which refers to the grid and labels, and last the tables.
+    m_importCommands.reset();
     m_letters.reset();
     m_searchCommands.reset();
     m_editorCommands.reset();
@@ -421,16 +423,14 @@ void MainForm::disableLaterCommands()
                 widget->setEnabled(false);
         }
     };
-    // ImportDelimiterDatei1Click: import chooser.
-    later({DatenstzeImportieren1, BitBtn6, ImportBitBtn});
     // Export chooser, print view.
     later({Datenstzeexportieren1, Datenbankausdrucken1});
     // Duplicates.
     later({SelektivesLschendoppelterDatenstze1});
     // Backup, restore, repair hand-off.
     later({Backup2, Restore1, DatenbankWartungReparatur1});
-    // New database window; transfer window.
-    later({NeueDatenbankerzeugen1, Datentransfer1});
+    // Transfer window.
+    later({Datentransfer1});
 }
 
 void MainForm::FormCreate()
@@ -550,6 +550,8 @@ void MainForm::CreateWindows()
     DatabaseCommands &database = *m_databaseCommands;
     onAction(Datenbankffnen2, [&database] { database.OpenModeClick(); });
     onAction(Datenbanklschen2, [&database] { database.Datenbanklschen2Click(); });
+    onAction(NeueDatenbankerzeugen1, [&database] { database.NeueDatenbankerzeugen1Click(); });
+    connect(&database, &DatabaseCommands::databaseCreated, this, &MainForm::EnableDatabaseMenus);
 
     // Search and filter.
     m_searchCommands = std::make_unique<SearchCommands>(m_workspace);
@@ -631,6 +633,16 @@ void MainForm::CreateWindows()
     onAction(SerienEMail1, guarded([&letters] { letters.SerienmailBitBtnClick(); }));
     for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{BitBtn8, SerienmailBitBtn})
         onClick(b, guarded([&letters] { letters.SerienmailBitBtnClick(); }));
+
+    // Import: the source chooser and the text/table file import window.
+    m_importCommands = std::make_unique<ImportCommands>(m_workspace);
+    ImportCommands *imports = m_importCommands.get();
+    onAction(DatenstzeImportieren1, guarded([imports] { imports->ImportDelimiterDatei1Click(); }));
+    for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{BitBtn6, ImportBitBtn})
+        onClick(b, guarded([imports] { imports->ImportDelimiterDatei1Click(); }));
+    for (QWidget *w : std::initializer_list<QWidget *>{BitBtn6, ImportBitBtn})
+        w->setToolTip(QStringLiteral(
+            "Adressen importieren aus Outlook, Excel, Access, dBase, Paradox, FoxPro usw."));
 
     werbungForm();
 }

@@ -19,6 +19,7 @@ class EditorCommands;
 class FormLetters;
 class GridCommands;
 class InfoForm;
+class ImportCommands;
 class MarkingCommands;
 class SearchCommands;
 class DatabaseView;
@@ -73,6 +74,7 @@ public:
     EditorCommands *editorCommands() const { return m_editorCommands.get(); }
     SearchCommands *searchCommands() const { return m_searchCommands.get(); }
     FormLetters *letters() const { return m_letters.get(); }
+    ImportCommands *importCommands() const { return m_importCommands.get(); }
 
     // The check-mark pictures "True.bmp" and "False.bmp" of the Images folder.
     const QPixmap &checkedPicture() const;
@@ -227,6 +229,7 @@ private:
     std::unique_ptr<EditorCommands> m_editorCommands;
     std::unique_ptr<SearchCommands> m_searchCommands;
     std::unique_ptr<FormLetters> m_letters;
+    std::unique_ptr<ImportCommands> m_importCommands;
     QLabel *m_statusText = nullptr;
     bool m_outlookSessionStarted = false;
     bool m_endedAtStart = false;

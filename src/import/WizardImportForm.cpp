@@ -1,0 +1,78 @@
+#include "import/WizardImportForm.h"
+
+#include "app/Workspace.h"
+#include "platform/UserInterface.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+bool TWizardImportForm::WindowExists(Choice choice)
+{
+    switch (choice) {
+    case Choice::Database:
+        return true;
+    case Choice::WindowsMail: // TWMImport
+    case Choice::AddressBook: // TWabForm
+    case Choice::Outlook:     // TOutlookImportForm
+        return false;
+    }
+    return false;
+}
+
+TWizardImportForm::TWizardImportForm(Workspace &workspace, QWidget *parent)
+    : WizardForm(workspace.platform(), workspace.wizardPicturePath(), workspace.helpPagePath(),
+                 parent)
+{
+    setObjectName(QStringLiteral("TWizardImportForm"));
+    setWindowTitle(QStringLiteral("Import"));
+    HeadingLabel->setText(QStringLiteral("Was wollen Sie tun?"));
+
+    const auto radio = [this](const char *name, const QString &caption) {
+        auto *b = new QRadioButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        contentLayout()->addWidget(b);
+        return b;
+    };
+    OtherRadioButton = radio("OtherRadioButton", QStringLiteral("Eine Datenbank importieren"));
+    WindowsMailRadioButton =
+        radio("WindowsMailRadioButton", QStringLiteral("Windows Mail Kontakte importieren"));
+    OutlookRadioButton =
+        radio("OutlookRadioButton", QStringLiteral("Outlook Express Adressbuch importieren"));
+    OutlookButton = radio("OutlookButton", QStringLiteral("Outlook Kontakte Order importieren"));
+    auto *group = new QButtonGroup(this);
+    for (QRadioButton *b :
+         {OtherRadioButton, WindowsMailRadioButton, OutlookRadioButton, OutlookButton})
+        group->addButton(b);
+
+    // Decided once, as the window is made. Every source exists on this
+    // platform (Windows Live Mail does not), so only the windows and the
+    // Outlook session decide.
+    OtherRadioButton->setEnabled(WindowExists(Choice::Database));
+    WindowsMailRadioButton->setEnabled(WindowExists(Choice::WindowsMail));
+    OutlookRadioButton->setEnabled(WindowExists(Choice::AddressBook));
+    OutlookButton->setEnabled(WindowExists(Choice::Outlook) && workspace.outlookSessionStarted());
+}
+
+std::optional<TWizardImportForm::Choice> TWizardImportForm::choice() const
+{
+    if (OtherRadioButton->isChecked())
+        return Choice::Database;
+    if (WindowsMailRadioButton->isChecked())
+        return Choice::WindowsMail;
+    if (OutlookRadioButton->isChecked())
+        return Choice::AddressBook;
+    if (OutlookButton->isChecked())
+        return Choice::Outlook;
+    return std::nullopt;
+}
+
+void TWizardImportForm::WeiterBitBtnClick()
+{
+    if (!choice()) {
+        m_platform.ui.information(QStringLiteral("Bitte zuerst eine Auswahl treffen!"));
+        return;
+    }
+    accept();
+}
