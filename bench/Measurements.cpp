@@ -152,7 +152,8 @@ const QList<BenchOperation> &BenchOperations()
         {"search-exact-miss", K::Budget, 1.0, true},
         {"search-fuzzy-miss", K::Budget, 2.0, true},
         {"merge-data-file", K::Budget, 1.5, true},
-        {"import-dbf", K::Aim, 1.0, true},
+        {"read-dbf", K::Aim, 1.0, true},
+        {"import-dbf", K::Budget, 5.0, false},
     };
     return ops;
 }
@@ -260,6 +261,8 @@ BenchResult Measurements::runOperation(const QString &name, const QString &base,
         return searchMiss(base, expected, true);
     if (name == QLatin1String("merge-data-file"))
         return mergeDataFile(base, expected);
+    if (name == QLatin1String("read-dbf"))
+        return readDbf(base, expected);
     if (name == QLatin1String("import-dbf"))
         return importDbf(base, expected);
     throw TableError(QStringLiteral("unknown operation %1").arg(name));
@@ -733,7 +736,7 @@ QString Measurements::dbaseFile(const QString &base, int count)
     return path;
 }
 
-BenchResult Measurements::importDbf(const QString &base, const Expected &e)
+BenchResult Measurements::readDbf(const QString &base, const Expected &e)
 {
     // Only the reading side of the table file import: every value of every
     // record through the reader, as the import window gets them.
@@ -760,4 +763,40 @@ BenchResult Measurements::importDbf(const QString &base, const Expected &e)
                       .arg(records)
                       .arg(berlin)
                       .arg(characters));
+}
+
+BenchResult Measurements::importDbf(const QString &base, const Expected &e)
+{
+    // The whole table file import as "Starte Import" runs it: the reader and
+    // one post per record into a new table, fields Mail .. Kategorie mapped
+    // by their column in the dBASE file.
+    const QString path = dbaseFile(base, e.records);
+    const QString folder = QDir::cleanPath(base + QStringLiteral("/../import-%1").arg(++m_copies));
+    QDir().mkpath(folder);
+    QList<ImportTarget> targets;
+    for (int f = AddressGenerator::Mail; f < AddressGenerator::FieldCount; ++f)
+        targets.append({AddressGenerator::fieldName(f), f + 1});
+    Table::create(tablePath(folder), m_schema.fields, m_schema.indexes);
+    OpenTable table(folder);
+    int reports = 0;
+    Stopwatch watch;
+    watch.start();
+    const std::unique_ptr<TableFileReader> reader = TableFileReader::open(path);
+    const ImportResult imported = ImportTableRecords(*table, *reader, path, targets,
+                                                     [&reports](const QString &) { ++reports; });
+    watch.stop();
+    table->last();
+    const AddressGenerator::Record lastRecord = m_generator.record(e.records - 1);
+    const QString expectedName = FromCp1252(ToCp1252(lastRecord[AddressGenerator::Name]));
+    const bool correct = !imported.failed && imported.imported == e.records &&
+                         reports == e.records && table->recordCount() == e.records &&
+                         table->fieldByName(QStringLiteral("Name")).asString() == expectedName &&
+                         table->fieldByName(QStringLiteral("Selected")).asBoolean();
+    QString note = QStringLiteral("%1 records").arg(imported.imported);
+    const double raw = m_seconds.value(QStringLiteral("raw-sqlite-commits")).value(e.records, 0);
+    if (raw > 0)
+        note += QStringLiteral(", x%1 of raw-sqlite-commits").arg(watch.seconds() / raw, 0, 'f', 2);
+    if (imported.failed)
+        note += QStringLiteral(", ") + imported.message;
+    return result(watch, correct, note);
 }

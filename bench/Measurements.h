@@ -87,6 +87,7 @@ private:
     BenchResult mergeDataFile(const QString &base, const Expected &e);
     // The generated records as a dBASE file next to the base table.
     QString dbaseFile(const QString &base, int count);
+    BenchResult readDbf(const QString &base, const Expected &e);
     BenchResult importDbf(const QString &base, const Expected &e);
 
     // A copy of the base table in a folder of its own, for operations that change it.
