@@ -126,7 +126,7 @@ bool Workspace::run(const std::function<void()> &command)
     try {
         command();
         return true;
-    } catch (const TableError &e) {
+    } catch (const UserError &e) {
         ui().error(e.message());
     } catch (const std::exception &e) {
         ui().error(QString::fromUtf8(e.what()));

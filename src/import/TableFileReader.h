@@ -1,10 +1,11 @@
 #pragma once
 
+#include "util/UserError.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <memory>
-#include <stdexcept>
 
 // A table file of another program (Paradox ".db", dBASE/FoxPro ".dbf") or one
 // of this program's own table files, read record by record with every value
@@ -30,15 +31,8 @@ public:
 };
 
 // A German message for the user, naming the file where it helps.
-class TableFileError : public std::runtime_error
+class TableFileError : public UserError
 {
 public:
-    explicit TableFileError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using UserError::UserError;
 };

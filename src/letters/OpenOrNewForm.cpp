@@ -2,7 +2,6 @@
 
 #include "platform/UserInterface.h"
 
-#include <QButtonGroup>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,27 +15,15 @@ TOpenOrNewForm::TOpenOrNewForm(Platform platform, const QString &wizardPicturePa
     setWindowTitle(QStringLiteral("Serienbrief erstellen"));
     HeadingLabel->setText(QStringLiteral("Serienbrief erstellen"));
 
-    const auto radio = [this](const char *name, const QString &text) {
-        auto *button = new QRadioButton(text, this);
-        button->setObjectName(QString::fromLatin1(name));
-        contentLayout()->addWidget(button);
-        return button;
-    };
     BriefRadioButton =
-        radio("BriefRadioButton", QStringLiteral("Erstellen einer neuen Brief-Vorlage"));
-    EtikettenRadioButton =
-        radio("EtikettenRadioButton", QStringLiteral("Erstellen einer neuen Etiketten-Vorlage"));
-    BriefumschlagRadioButton = radio("BriefumschlagRadioButton",
-                                     QStringLiteral("Erstellen einer neuen Briefumschlag-Vorlage"));
+        addChoice("BriefRadioButton", QStringLiteral("Erstellen einer neuen Brief-Vorlage"));
+    EtikettenRadioButton = addChoice("EtikettenRadioButton",
+                                     QStringLiteral("Erstellen einer neuen Etiketten-Vorlage"));
+    BriefumschlagRadioButton = addChoice(
+        "BriefumschlagRadioButton", QStringLiteral("Erstellen einer neuen Briefumschlag-Vorlage"));
     OeffnenRadioButton =
-        radio("OeffnenRadioButton",
-              QStringLiteral("Abändern einer bereits von Ihnen erstellten Vorlage"));
-
-    // An exclusive group starts with none checked and keeps one checked after that.
-    auto *group = new QButtonGroup(this);
-    for (QRadioButton *b :
-         {BriefRadioButton, EtikettenRadioButton, BriefumschlagRadioButton, OeffnenRadioButton})
-        group->addButton(b);
+        addChoice("OeffnenRadioButton",
+                  QStringLiteral("Abändern einer bereits von Ihnen erstellten Vorlage"));
 }
 
 std::optional<TOpenOrNewForm::Choice> TOpenOrNewForm::choice() const

@@ -3,9 +3,11 @@
 #include "platform/UserInterface.h"
 #include "util/ShellHelpers.h"
 
+#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 WizardForm::WizardForm(Platform platform, const QString &wizardPicturePath,
@@ -69,4 +71,15 @@ void WizardForm::WeiterBitBtnClick()
 void WizardForm::HilfeBitBtnClick()
 {
     ShowHelpPage(m_platform, m_helpPagePath);
+}
+
+QRadioButton *WizardForm::addChoice(const char *objectName, const QString &caption)
+{
+    if (!m_choices)
+        m_choices = new QButtonGroup(this);
+    auto *button = new QRadioButton(caption, this);
+    button->setObjectName(QString::fromLatin1(objectName));
+    m_content->addWidget(button);
+    m_choices->addButton(button);
+    return button;
 }

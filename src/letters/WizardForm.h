@@ -4,8 +4,10 @@
 
 #include <QDialog>
 
+class QButtonGroup;
 class QLabel;
 class QPushButton;
+class QRadioButton;
 class QVBoxLayout;
 
 // The look every wizard window shares: the edition's wizard picture on the
@@ -31,6 +33,9 @@ public:
 protected:
     // The page's controls go here, below the heading.
     QVBoxLayout *contentLayout() const { return m_content; }
+    // A choice of the page: a radio button below the others, in one
+    // exclusive group (none checked at first, one checked after that).
+    QRadioButton *addChoice(const char *objectName, const QString &caption);
     virtual void WeiterBitBtnClick();
     void HilfeBitBtnClick();
 
@@ -39,4 +44,5 @@ protected:
 private:
     QString m_helpPagePath;
     QVBoxLayout *m_content = nullptr;
+    QButtonGroup *m_choices = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "AddressTable.h"
+#include "ChildRun.h"
 #include "ModalScript.h"
 #include "TestTable.h"
 #include "TestWorkspace.h"
@@ -933,18 +934,10 @@ private slots:
         const QString csv = write(dir, QStringLiteral("gross.csv"), bytes);
         const QString table = dir.filePath(QStringLiteral("Kill.DB"));
         Table::create(table, addressFields(), addressIndexes());
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LORVANE_IMPORT_CHILD"), table + QLatin1Char('|') + csv);
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(child.waitForStarted());
-        int acknowledged = 0;
-        while (acknowledged < 500 && child.waitForReadyRead(20000))
-            while (child.canReadLine())
-                acknowledged = child.readLine().trimmed().toInt();
-        ::kill(pid_t(child.processId()), SIGKILL);
-        child.waitForFinished();
+        ChildRun child(QStringLiteral("LORVANE_IMPORT_CHILD"), table + QLatin1Char('|') + csv);
+        QVERIFY(child.started());
+        const int acknowledged = child.readCountUntil(500);
+        child.kill();
         QVERIFY(acknowledged >= 500);
         Table t;
         t.setTableName(table);
