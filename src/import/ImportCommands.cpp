@@ -1,12 +1,14 @@
 #include "import/ImportCommands.h"
 
 #include "app/Workspace.h"
+#include "contacts/ContactImports.h"
 #include "import/ImportForm.h"
 #include "import/WizardImportForm.h"
 
 ImportCommands::ImportCommands(Workspace &workspace)
     : m_ws(workspace), m_chooser(new TWizardImportForm(workspace, workspace.dialogParent())),
-      m_import(new TImportForm(workspace, workspace.dialogParent()))
+      m_import(new TImportForm(workspace, workspace.dialogParent())),
+      m_contacts(std::make_unique<ContactImports>(workspace))
 {
 }
 
@@ -34,9 +36,14 @@ void ImportCommands::ImportDelimiterDatei1Click()
         m_ws.execModal(*m_import);
         break;
     case TWizardImportForm::Choice::WindowsMail:
+        m_contacts->ShowWindowsMailImport();
+        break;
     case TWizardImportForm::Choice::AddressBook:
+        m_contacts->ShowAddressBookImport();
+        break;
     case TWizardImportForm::Choice::Outlook:
-        break; // not offered until their windows exist
+        m_contacts->ShowOutlookImport();
+        break;
     }
     m_ws.showRecordCount();
 }

@@ -3,6 +3,9 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+
+class ContactImports;
 class TImportForm;
 class TWizardImportForm;
 class Workspace;
@@ -21,9 +24,12 @@ public:
 
     TWizardImportForm *WizardImportForm() const;
     TImportForm *ImportForm() const;
+    // The Outlook, address book and Windows Mail windows.
+    ContactImports &Contacts() const { return *m_contacts; }
 
 private:
     Workspace &m_ws;
     QPointer<TWizardImportForm> m_chooser;
     QPointer<TImportForm> m_import;
+    std::unique_ptr<ContactImports> m_contacts;
 };

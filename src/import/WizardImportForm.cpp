@@ -3,7 +3,6 @@
 #include "app/Workspace.h"
 #include "platform/UserInterface.h"
 
-#include <QButtonGroup>
 #include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -11,12 +10,11 @@
 bool TWizardImportForm::WindowExists(Choice choice)
 {
     switch (choice) {
-    case Choice::Database:
-        return true;
+    case Choice::Database:    // TImportForm
     case Choice::WindowsMail: // TWMImport
     case Choice::AddressBook: // TWabForm
     case Choice::Outlook:     // TOutlookImportForm
-        return false;
+        return true;
     }
     return false;
 }
@@ -29,22 +27,13 @@ TWizardImportForm::TWizardImportForm(Workspace &workspace, QWidget *parent)
     setWindowTitle(QStringLiteral("Import"));
     HeadingLabel->setText(QStringLiteral("Was wollen Sie tun?"));
 
-    const auto radio = [this](const char *name, const QString &caption) {
-        auto *b = new QRadioButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        contentLayout()->addWidget(b);
-        return b;
-    };
-    OtherRadioButton = radio("OtherRadioButton", QStringLiteral("Eine Datenbank importieren"));
+    OtherRadioButton = addChoice("OtherRadioButton", QStringLiteral("Eine Datenbank importieren"));
     WindowsMailRadioButton =
-        radio("WindowsMailRadioButton", QStringLiteral("Windows Mail Kontakte importieren"));
+        addChoice("WindowsMailRadioButton", QStringLiteral("Windows Mail Kontakte importieren"));
     OutlookRadioButton =
-        radio("OutlookRadioButton", QStringLiteral("Outlook Express Adressbuch importieren"));
-    OutlookButton = radio("OutlookButton", QStringLiteral("Outlook Kontakte Order importieren"));
-    auto *group = new QButtonGroup(this);
-    for (QRadioButton *b :
-         {OtherRadioButton, WindowsMailRadioButton, OutlookRadioButton, OutlookButton})
-        group->addButton(b);
+        addChoice("OutlookRadioButton", QStringLiteral("Outlook Express Adressbuch importieren"));
+    OutlookButton =
+        addChoice("OutlookButton", QStringLiteral("Outlook Kontakte Order importieren"));
 
     // Decided once, as the window is made. Every source exists on this
     // platform (Windows Live Mail does not), so only the windows and the
