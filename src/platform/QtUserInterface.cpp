@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpacerItem>
 
 namespace {
@@ -140,6 +141,14 @@ QString QtUserInterface::saveFileName(const QString &caption, const QString &fol
     if (suffix.startsWith(QLatin1Char('.')))
         suffix.remove(0, 1);
     dialog.setDefaultSuffix(suffix);
+    // A name typed without extension takes the one of the chosen file type.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString &chosen) {
+                         static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+                         const QRegularExpressionMatch m = pattern.match(chosen);
+                         if (m.hasMatch())
+                             dialog.setDefaultSuffix(m.captured(1));
+                     });
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles().value(0);
