@@ -4,9 +4,13 @@
 #include "catalogue/Sqlite.h"
 #include "catalogue/Table.h"
 #include "catalogue/TableError.h"
+#include "contacts/ContactRecords.h"
+#include "contacts/VCard.h"
 #include "import/DelimitedImport.h"
 #include "import/TableFileReader.h"
 #include "letters/MergeDataFile.h"
+#include "ExportBench.h"
+#include "MaintenanceBench.h"
 #include "platform/ScriptedUserInterface.h"
 #include "search/RecordSearch.h"
 #include "util/Cp1252.h"
@@ -154,6 +158,15 @@ const QList<BenchOperation> &BenchOperations()
         {"merge-data-file", K::Budget, 1.5, true},
         {"read-dbf", K::Aim, 1.0, true},
         {"import-dbf", K::Budget, 5.0, false},
+        {"raw-export-delimited", K::Reference, 0, true},
+        {"export-delimited", K::Budget, 1.5, true},
+        {"export-xls", K::Budget, 3.0, true},
+        {"export-xlsx", K::Budget, 3.0, true},
+        {"report-html", K::Budget, 1.5, true},
+        {"duplicates", K::Budget, 1.5, true},
+        {"transfer", K::Budget, 5.0, false},
+        {"backup", K::Budget, 2.0, true},
+        {"import-vcard", K::Budget, 5.0, false},
     };
     return ops;
 }
@@ -259,12 +272,34 @@ BenchResult Measurements::runOperation(const QString &name, const QString &base,
         return searchMiss(base, expected, false);
     if (name == QLatin1String("search-fuzzy-miss"))
         return searchMiss(base, expected, true);
+    if (name == QLatin1String("duplicates"))
+        return BenchDuplicates(tablePath(base), base + QStringLiteral("/.."), expected.records);
+    if (name == QLatin1String("transfer"))
+        return BenchTransfer(tablePath(base), base + QStringLiteral("/.."), expected.records,
+                             m_seconds.value(QStringLiteral("raw-sqlite-commits")).value(expected.records, 0));
+    if (name == QLatin1String("backup"))
+        return BenchBackup(tablePath(base), base + QStringLiteral("/.."), expected.records);
     if (name == QLatin1String("merge-data-file"))
         return mergeDataFile(base, expected);
     if (name == QLatin1String("read-dbf"))
         return readDbf(base, expected);
     if (name == QLatin1String("import-dbf"))
         return importDbf(base, expected);
+    if (name == QLatin1String("raw-export-delimited"))
+        return BenchRawDelimited(tablePath(base), m_schema,
+                                 base + QStringLiteral("/raw-export.csv"));
+    if (name == QLatin1String("export-delimited"))
+        return BenchDelimitedExport(
+            tablePath(base), m_schema, base + QStringLiteral("/.."),
+            base + QStringLiteral("/raw-export.csv"),
+            m_seconds.value(QStringLiteral("raw-export-delimited")).value(expected.records, 0));
+    if (name == QLatin1String("export-xls") || name == QLatin1String("export-xlsx"))
+        return BenchSpreadsheet(tablePath(base), base + QStringLiteral("/.."),
+                                name == QLatin1String("export-xlsx"), expected.records);
+    if (name == QLatin1String("report-html"))
+        return BenchReport(tablePath(base), base + QStringLiteral("/.."), expected.records);
+    if (name == QLatin1String("import-vcard"))
+        return importVCard(base, expected);
     throw TableError(QStringLiteral("unknown operation %1").arg(name));
 }
 
@@ -446,6 +481,80 @@ BenchResult Measurements::importCsv(const QString &base, const Expected &e)
     const double raw = m_seconds.value(QStringLiteral("raw-sqlite-commits")).value(e.records, 0);
     if (raw > 0)
         note += QStringLiteral(", x%1 of raw-sqlite-commits").arg(watch.seconds() / raw, 0, 'f', 2);
+    if (imported.failed)
+        note += QStringLiteral(", ") + imported.message;
+    return result(watch, correct, note);
+}
+
+BenchResult Measurements::importVCard(const QString &base, const Expected &e)
+{
+    // The generated records as one vCard 3.0 file (UTF-8, folded lines as
+    // address books write them), read and appended as the address book
+    // window's "Ausgewählte Adressen importieren" does with every entry checked.
+    const QString folder = QDir::cleanPath(base + QStringLiteral("/../import-%1").arg(++m_copies));
+    QDir().mkpath(folder);
+    const QString vcf = folder + QStringLiteral("/Adressen.vcf");
+    const auto esc = [](QString v) {
+        return v.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+            .replace(QLatin1Char(','), QLatin1String("\\,"))
+            .replace(QLatin1Char(';'), QLatin1String("\\;"))
+            .toUtf8();
+    };
+    {
+        QFile out(vcf);
+        if (!out.open(QIODevice::WriteOnly))
+            throw TableError(QStringLiteral("cannot write %1").arg(vcf));
+        using G = AddressGenerator;
+        QByteArray card;
+        for (int i = 0; i < e.records; ++i) {
+            const G::Record r = m_generator.record(i);
+            card = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + esc(r[G::Name]) + ';' + esc(r[G::Vorname]) +
+                   ";;;\r\nFN:" + esc((r[G::Vorname] + QLatin1Char(' ') + r[G::Name]).trimmed()) +
+                   "\r\n";
+            if (!r[G::Mail].isEmpty())
+                card += "EMAIL;TYPE=INTERNET,PREF:" + esc(r[G::Mail]) + "\r\n";
+            card += "ADR;TYPE=WORK:;;" + esc(r[G::Str]) + ';' + esc(r[G::Ort]) + ";;" +
+                    esc(r[G::PLZ]) + "\r\n ;" + esc(r[G::Land]) + "\r\nEND:VCARD\r\n";
+            out.write(card);
+        }
+    }
+    Table::create(tablePath(folder), m_schema.fields, m_schema.indexes);
+    OpenTable table(folder);
+    int reports = 0;
+    Stopwatch watch;
+    watch.start();
+    QList<AddressBookEntry> entries;
+    QString error;
+    const bool read = ReadVCardFile(vcf, &entries, &error);
+    QList<ContactRecord> records;
+    records.reserve(entries.size());
+    const auto either = [](const QString &v) { return v.isEmpty() ? QStringLiteral(" ") : v; };
+    for (const AddressBookEntry &a : entries)
+        records.append({{QStringLiteral("Anrede"), QString()},
+                        {QStringLiteral("Mail"), a.email},
+                        {QStringLiteral("Name"), a.displayName},
+                        {QStringLiteral("Kategorie"), QStringLiteral("Windows Addressbook")},
+                        {QStringLiteral("Str"), either(a.street)},
+                        {QStringLiteral("PLZ"), either(a.postalCode)},
+                        {QStringLiteral("Ort"), either(a.locality)}});
+    const ImportResult imported =
+        AppendContactRecords(*table, records, [&reports](const QString &) { ++reports; });
+    watch.stop();
+    table->last();
+    const AddressGenerator::Record last = m_generator.record(e.records - 1);
+    const bool correct = read && !imported.failed && imported.imported == e.records &&
+                         reports == e.records && table->recordCount() == e.records &&
+                         table->fieldByName(QStringLiteral("Ort")).asString() ==
+                             either(last[AddressGenerator::Ort]) &&
+                         table->fieldByName(QStringLiteral("Selected")).asBoolean();
+    QString note = QStringLiteral("%1 entries, %2 MB file")
+                       .arg(imported.imported)
+                       .arg(double(QFileInfo(vcf).size()) / (1024.0 * 1024.0), 0, 'f', 1);
+    const double raw = m_seconds.value(QStringLiteral("raw-sqlite-commits")).value(e.records, 0);
+    if (raw > 0)
+        note += QStringLiteral(", x%1 of raw-sqlite-commits").arg(watch.seconds() / raw, 0, 'f', 2);
+    if (!read)
+        note += QStringLiteral(", ") + error;
     if (imported.failed)
         note += QStringLiteral(", ") + imported.message;
     return result(watch, correct, note);

@@ -89,6 +89,7 @@ private:
     QString dbaseFile(const QString &base, int count);
     BenchResult readDbf(const QString &base, const Expected &e);
     BenchResult importDbf(const QString &base, const Expected &e);
+    BenchResult importVCard(const QString &base, const Expected &e);
 
     // A copy of the base table in a folder of its own, for operations that change it.
     QString freshCopy(const QString &base, const QString &label);

@@ -7,8 +7,10 @@
 #include "catalogue/MainDatabase.h"
 #include "catalogue/Table.h"
 #include "catalogue/TableError.h"
+#include "export/ExportCommands.h"
 #include "import/ImportCommands.h"
 #include "letters/FormLetters.h"
+#include "maintenance/MaintenanceCommands.h"
 #include "platform/LockFile.h"
 #include "platform/UserInterface.h"
 #include "search/FilterExpression.h"
@@ -172,6 +174,8 @@ MainForm::~MainForm()
     wheelTranslation().remove();
     // The commands refer to the database and the grid; then the view goes,
     // which refers to the grid and labels, and last the tables.
+    m_maintenanceCommands.reset();
+    m_exportCommands.reset();
     m_importCommands.reset();
     m_letters.reset();
     m_searchCommands.reset();
@@ -415,7 +419,9 @@ void MainForm::buildControls()
 // disabled, so nothing pretends to work.
 void MainForm::disableLaterCommands()
 {
-    const auto later = [](std::initializer_list<QObject *> controls) {
+    // Every command of the menus and buttons has its window now; the rule
+    // stays for the next one that does not.
+    [[maybe_unused]] const auto later = [](std::initializer_list<QObject *> controls) {
         for (QObject *o : controls) {
             if (auto *action = qobject_cast<QAction *>(o))
                 action->setEnabled(false);
@@ -423,14 +429,6 @@ void MainForm::disableLaterCommands()
                 widget->setEnabled(false);
         }
     };
-    // Export chooser, print view.
-    later({Datenstzeexportieren1, Datenbankausdrucken1});
-    // Duplicates.
-    later({SelektivesLschendoppelterDatenstze1});
-    // Backup, restore, repair hand-off.
-    later({Backup2, Restore1, DatenbankWartungReparatur1});
-    // Transfer window.
-    later({Datentransfer1});
 }
 
 void MainForm::FormCreate()
@@ -502,7 +500,7 @@ void MainForm::EnableDatabaseMenus()
     const bool choice = m_db->catalogueLines().size() > 2;
     Datenbankffnen2->setEnabled(choice);
     Datenbanklschen2->setEnabled(choice);
-    // Datentransfer1 follows the same rule once the transfer window exists.
+    Datentransfer1->setEnabled(choice);
 }
 
 void MainForm::ProtectTemplates()
@@ -526,9 +524,10 @@ void MainForm::ProtectTemplates()
 
 void MainForm::StartOutlookSession()
 {
-    // Outlook's automation objects exist on Windows only; without them the
-    // session is simply not there and the Outlook import is not offered.
-    m_outlookSessionStarted = false;
+    // Off Windows the session is an Outlook data file read through libpst,
+    // which is always there; the file itself is asked for when the Outlook
+    // import first needs it (ContactImports).
+    m_outlookSessionStarted = true;
     m_workspace.setOutlookSessionStarted(m_outlookSessionStarted);
 }
 
@@ -643,6 +642,30 @@ void MainForm::CreateWindows()
     for (QWidget *w : std::initializer_list<QWidget *>{BitBtn6, ImportBitBtn})
         w->setToolTip(QStringLiteral(
             "Adressen importieren aus Outlook, Excel, Access, dBase, Paradox, FoxPro usw."));
+
+    // Data maintenance: duplicates, transfer, backup and restore, repair hand-off.
+    m_maintenanceCommands = std::make_unique<MaintenanceCommands>(m_workspace);
+    MaintenanceCommands *maintenance = m_maintenanceCommands.get();
+    onAction(SelektivesLschendoppelterDatenstze1,
+             guarded([maintenance] { maintenance->SelektivesLschendoppelterDatenstze1Click(); }));
+    onAction(Datentransfer1, guarded([maintenance] { maintenance->Datentransfer1Click(); }));
+    onAction(Backup2, guarded([maintenance] { maintenance->Backup2Click(); }));
+    onAction(Restore1, guarded([maintenance] { maintenance->Restore1Click(); }));
+    onAction(DatenbankWartungReparatur1,
+             guarded([maintenance] { maintenance->DatenbankWartungReparatur1Click(); }));
+    connect(maintenance, &MaintenanceCommands::catalogueRestored, this, [this] {
+        // A catalogue of two lines or fewer leaves the menu items as they were.
+        if (m_db->catalogueLines().size() > 2)
+            EnableDatabaseMenus();
+    });
+    connect(maintenance, &MaintenanceCommands::quitRequested, qApp, &QCoreApplication::quit,
+            Qt::QueuedConnection);
+
+    // Export and print: the export chooser with its two exports, the print view.
+    m_exportCommands = std::make_unique<ExportCommands>(m_workspace);
+    ExportCommands *exports = m_exportCommands.get();
+    onAction(Datenstzeexportieren1, guarded([exports] { exports->Datenstzeexportieren1Click(); }));
+    onAction(Datenbankausdrucken1, guarded([exports] { exports->Datenbankausdrucken1Click(); }));
 
     werbungForm();
 }

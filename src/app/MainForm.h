@@ -16,10 +16,12 @@
 
 class DatabaseCommands;
 class EditorCommands;
+class ExportCommands;
 class FormLetters;
 class GridCommands;
 class InfoForm;
 class ImportCommands;
+class MaintenanceCommands;
 class MarkingCommands;
 class SearchCommands;
 class DatabaseView;
@@ -75,12 +77,14 @@ public:
     SearchCommands *searchCommands() const { return m_searchCommands.get(); }
     FormLetters *letters() const { return m_letters.get(); }
     ImportCommands *importCommands() const { return m_importCommands.get(); }
+    ExportCommands *exportCommands() const { return m_exportCommands.get(); }
+    MaintenanceCommands *maintenanceCommands() const { return m_maintenanceCommands.get(); }
 
     // The check-mark pictures "True.bmp" and "False.bmp" of the Images folder.
     const QPixmap &checkedPicture() const;
     const QPixmap &uncheckedPicture() const;
 
-    // No Outlook automation exists off Windows, so this stays false there.
+    // Off Windows the session starts unless "nooutlook.ini" exists.
     bool OutlookSessionStarted() const { return m_outlookSessionStarted; }
 
     // The one command guard of the Workspace.
@@ -230,6 +234,8 @@ private:
     std::unique_ptr<SearchCommands> m_searchCommands;
     std::unique_ptr<FormLetters> m_letters;
     std::unique_ptr<ImportCommands> m_importCommands;
+    std::unique_ptr<ExportCommands> m_exportCommands;
+    std::unique_ptr<MaintenanceCommands> m_maintenanceCommands;
     QLabel *m_statusText = nullptr;
     bool m_outlookSessionStarted = false;
     bool m_endedAtStart = false;
