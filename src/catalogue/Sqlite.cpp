@@ -297,7 +297,7 @@ void SqliteConnection::open(const QString &path, bool create)
 
 void SqliteConnection::close()
 {
-    m_dataVersion = SqliteStatement();
+    m_readProbe = SqliteStatement();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -323,14 +323,21 @@ int SqliteConnection::changes() const
     return sqlite3_changes(m_db);
 }
 
-qint64 SqliteConnection::dataVersion()
+qint64 SqliteConnection::dataVersion(bool lookForOthers)
 {
-    if (!m_dataVersion.isValid())
-        m_dataVersion = prepare(QStringLiteral("PRAGMA data_version"));
-    m_dataVersion.reset();
-    qint64 v = 0;
-    if (m_dataVersion.step())
-        v = m_dataVersion.int64At(0);
-    m_dataVersion.reset();
-    return v;
+    // A write by another connection only shows in the pager's counter once a
+    // read transaction has begun; a statement that reads the header starts one.
+    if (lookForOthers) {
+        if (!m_readProbe.isValid())
+            m_readProbe = prepare(QStringLiteral("PRAGMA schema_version"));
+        m_readProbe.reset();
+        m_readProbe.exec();
+        m_readProbe.reset();
+    }
+    // The file control counts this connection's own commits as well, and
+    // costs no statement.
+    unsigned int version = 0;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
+        fail(m_db, QStringLiteral("Fehler beim Zugriff auf die Tabelle"));
+    return qint64(version);
 }

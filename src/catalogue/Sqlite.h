@@ -55,11 +55,14 @@ public:
     SqliteStatement prepare(const QString &sql) const { return SqliteStatement(m_db, sql); }
     qint64 lastInsertId() const;
     int changes() const;
-    qint64 dataVersion();
+    // Changes with every commit to the file, this connection's own included.
+    // lookForOthers first begins a read so that another connection's commit
+    // is seen; without it the call costs no statement.
+    qint64 dataVersion(bool lookForOthers);
 
 private:
     sqlite3 *m_db = nullptr;
-    SqliteStatement m_dataVersion;
+    SqliteStatement m_readProbe;
 };
 
 QString QuoteIdentifier(const QString &name);

@@ -579,7 +579,7 @@ void Table::reloadKeys(qint64 keepKey)
         keys.push_back(st.int64At(0));
     m_keys->assign(std::move(keys));
     m_cache.clear();
-    m_dataVersion = m_db.dataVersion();
+    m_dataVersion = m_db.dataVersion(false);
     if (!m_filterSql.isEmpty()) {
         m_filterCheck = m_db.prepare(
             QStringLiteral("SELECT 1 FROM data WHERE %1=? AND (%2)").arg(m_keyColumn, m_filterSql));
@@ -596,7 +596,7 @@ void Table::reloadKeys(qint64 keepKey)
 
 void Table::rereadIfChanged()
 {
-    if (m_db.dataVersion() != m_dataVersion) {
+    if (m_db.dataVersion(true) != m_dataVersion) {
         const int before = m_pos;
         reloadKeys(bookmark());
         Q_UNUSED(before);
@@ -1022,7 +1022,7 @@ void Table::post()
         throw;
     }
     st.reset();
-    m_dataVersion = m_db.dataVersion();
+    m_dataVersion = m_db.dataVersion(false);
 
     const bool inserted = m_state == State::Insert;
     const qint64 key = inserted ? m_db.lastInsertId() : m_editKey;
@@ -1092,7 +1092,7 @@ void Table::deleteRecord()
     m_delete.bindInt64(1, key);
     m_delete.exec();
     m_delete.reset();
-    m_dataVersion = m_db.dataVersion();
+    m_dataVersion = m_db.dataVersion(false);
     forgetRow(key);
     const int removed = m_pos;
     m_keys->erase(m_pos);

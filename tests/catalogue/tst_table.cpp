@@ -446,6 +446,34 @@ private slots:
         QCOMPARE(t.recordCount(), 3);
     }
 
+    void firstSeesWhatAnotherInstanceWrote()
+    {
+        Table a;
+        makePeople(a);
+        QCOMPARE(a.textAt(0, a.fieldIndex(QStringLiteral("Name"))), QStringLiteral("Meier"));
+        Table b;
+        b.setTableName(path());
+        b.open();
+        b.edit();
+        b.fieldByName(QStringLiteral("Name")).setAsString(QStringLiteral("Maier"));
+        b.post();
+        addRecord(b, {{QStringLiteral("Name"), QStringLiteral("Neu")}});
+        // a's own posts and reads since then must not hide b's commits.
+        a.first();
+        QCOMPARE(a.recordCount(), 7);
+        QCOMPARE(a.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("Maier"));
+        a.edit();
+        a.fieldByName(QStringLiteral("Ort")).setAsString(QStringLiteral("Bonn"));
+        a.post();
+        b.first();
+        b.edit();
+        b.fieldByName(QStringLiteral("Mail")).setAsString(QStringLiteral("m@example.de"));
+        b.post();
+        a.first();
+        QCOMPARE(a.fieldByName(QStringLiteral("Mail")).asString(), QStringLiteral("m@example.de"));
+        QCOMPARE(a.fieldByName(QStringLiteral("Ort")).asString(), QStringLiteral("Bonn"));
+    }
+
     void postedRecordLeavingTheFilterDisappears()
     {
         Table t;
