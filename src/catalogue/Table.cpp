@@ -11,8 +11,11 @@
 #include <QLocale>
 #include <QSet>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -418,6 +421,7 @@ void Table::close()
 {
     if (!isOpen())
         return;
+    m_inBatch = false; // closing the connection takes an open batch back
     m_state = State::Inactive;
     m_buffer.clear();
     m_cache.clear();
@@ -1111,6 +1115,159 @@ void Table::deleteRecord()
         emit recordRemoved(removed);
         emit afterScroll();
     }
+}
+
+void Table::beginBatch()
+{
+    requireOpen("batch");
+    if (m_inBatch)
+        throw TableError(QStringLiteral("Die Tabelle ist schon in einer Sammelbearbeitung."));
+    // The write lock from the start, so no other writer can come between.
+    m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    m_inBatch = true;
+}
+
+void Table::commitBatch()
+{
+    if (!m_inBatch)
+        return;
+    m_db.exec(QStringLiteral("COMMIT"));
+    m_inBatch = false;
+    m_dataVersion = m_db.dataVersion(false);
+}
+
+TableBatch::~TableBatch()
+{
+    try {
+        m_table.commitBatch();
+    } catch (...) {
+        // Unwinding already: the first error is the one to report.
+    }
+}
+
+bool Table::booleanOf(const FieldDef &def, const QVariant &v)
+{
+    if (v.isNull())
+        return false;
+    if (def.type == FieldType::Boolean)
+        return v.toLongLong() != 0;
+    bool b = false;
+    return ParseBooleanText(textOf(def, v), &b) && b;
+}
+
+namespace {
+
+// lv_true(value): the truth of a value of the field given as user data, by
+// Table::booleanOf, so a statement selects exactly what a walk over the
+// records would.
+void trueFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const FieldDef &def = *static_cast<const FieldDef *>(sqlite3_user_data(ctx));
+    sqlite3_value *v = argv[0];
+    QVariant value;
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        break;
+    case SQLITE_INTEGER:
+        value = QVariant(qint64(sqlite3_value_int64(v)));
+        break;
+    case SQLITE_FLOAT:
+        value = QVariant(sqlite3_value_double(v));
+        break;
+    default:
+        value = QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)),
+                                           sqlite3_value_bytes(v)));
+    }
+    sqlite3_result_int(ctx, Table::booleanOf(def, value) ? 1 : 0);
+}
+
+// Collects the keys of the rows a statement deletes from the records.
+void collectDeleted(void *keys, int op, const char *, const char *table, sqlite3_int64 rowid)
+{
+    if (op == SQLITE_DELETE && std::strcmp(table, "data") == 0)
+        static_cast<std::vector<qint64> *>(keys)->push_back(rowid);
+}
+
+} // namespace
+
+int Table::deleteWhereTrue(int field, const std::function<void(int)> &deleted)
+{
+    requireOpen("delete");
+    checkBrowseMode();
+    if (field < 0 || field >= m_fields.size())
+        throw TableError(
+            QStringLiteral("Feldindex %1 außerhalb des gültigen Bereichs.").arg(field));
+    const FieldDef def = m_fields.at(field);
+    std::vector<qint64> gone;
+    // Registered for this statement only: they point at local data.
+    struct Registration
+    {
+        sqlite3 *db;
+        Registration(sqlite3 *handle, const FieldDef *def, std::vector<qint64> *keys) : db(handle)
+        {
+            if (sqlite3_create_function_v2(db, "lv_true", 1, SQLITE_UTF8,
+                                           const_cast<FieldDef *>(def), trueFunction, nullptr,
+                                           nullptr, nullptr) != SQLITE_OK)
+                throw TableError(QStringLiteral("Fehler beim Zugriff auf die Tabelle"));
+            sqlite3_update_hook(db, collectDeleted, keys);
+        }
+        ~Registration()
+        {
+            sqlite3_update_hook(db, nullptr, nullptr);
+            sqlite3_create_function_v2(db, "lv_true", 1, SQLITE_UTF8, nullptr, nullptr, nullptr,
+                                       nullptr, nullptr);
+        }
+    } registration(m_db.handle(), &def, &gone);
+    // A stored flag is an integer, whose truth booleanOf reads as "not 0":
+    // no call per record for it.
+    const QString column = QuoteIdentifier(def.name);
+    const QString condition =
+        def.type == FieldType::Boolean
+            ? QStringLiteral("CASE WHEN typeof(%1) = 'integer' THEN %1 <> 0 ELSE lv_true(%1) END")
+                  .arg(column)
+            : QStringLiteral("lv_true(%1)").arg(column);
+    const bool ownTransaction = !m_inBatch;
+    if (ownTransaction)
+        m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        m_db.exec(QStringLiteral("DELETE FROM data WHERE ") + condition);
+        // Reported before the commit: a kill from here on leaves every record.
+        if (deleted)
+            for (size_t k = 1; k <= gone.size(); ++k)
+                deleted(int(k));
+        if (ownTransaction)
+            m_db.exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        if (ownTransaction) {
+            try {
+                m_db.exec(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+                // The first error is the one to report.
+            }
+        }
+        throw;
+    }
+    m_dataVersion = m_db.dataVersion(false);
+    // The key list without the deleted keys, in its order; no re-read.
+    std::sort(gone.begin(), gone.end());
+    std::vector<qint64> keys;
+    keys.reserve(size_t(m_keys->size()) - std::min(gone.size(), size_t(m_keys->size())));
+    for (int i = 0; i < m_keys->size(); ++i) {
+        const qint64 k = m_keys->at(i);
+        if (!std::binary_search(gone.begin(), gone.end(), k))
+            keys.push_back(k);
+    }
+    m_keys->assign(std::move(keys));
+    m_cache.clear();
+    const int count = int(gone.size());
+    const int n = m_keys->size();
+    m_pos = n == 0 ? -1 : std::clamp(m_pos, 0, n - 1);
+    m_eof = m_bof = n == 0;
+    if (!controlsDisabled()) {
+        emit recordsReset();
+        emit afterScroll();
+    }
+    return count;
 }
 
 // ---------------------------------------------------------------- fields

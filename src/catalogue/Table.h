@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -117,6 +118,21 @@ public:
     void cancel();
     void deleteRecord();
 
+    // Posts and deletes from beginBatch to commitBatch are one transaction:
+    // a program killed before the commit leaves the file as before the
+    // batch. A commit is as durable as a post. Batches do not nest.
+    void beginBatch();
+    void commitBatch();
+    bool inBatch() const { return m_inBatch; }
+
+    // Deletes, in one statement and filter or not, every record whose field
+    // reads true by Field::asBoolean, calling deleted(k) for k = 1..n before
+    // the statement commits. Keeps the index, filter and cursor position;
+    // returns n.
+    int deleteWhereTrue(int field, const std::function<void(int)> &deleted);
+    // The truth of a stored value as Field::asBoolean reads it.
+    static bool booleanOf(const FieldDef &def, const QVariant &stored);
+
     int fieldCount() const { return int(m_fields.size()); }
     const QList<FieldDef> &fieldDefs() const { return m_fields; }
     const QList<IndexDef> &indexDefs() const { return m_indexes; }
@@ -192,6 +208,7 @@ private:
     bool m_bof = true;
     int m_disabled = 0;
     qint64 m_dataVersion = 0;
+    bool m_inBatch = false;
 
     QHash<qint64, Row> m_cache;
     Row m_buffer; // the record being edited or inserted
@@ -214,6 +231,24 @@ public:
     ~SuspendedControls() { m_table.enableControls(); }
     SuspendedControls(const SuspendedControls &) = delete;
     SuspendedControls &operator=(const SuspendedControls &) = delete;
+
+private:
+    Table &m_table;
+};
+
+// One bulk command as one transaction: begins a batch and commits it when
+// the scope ends, also when an error leaves it, so that what the command did
+// up to a refused record stays as a walk of single posts would leave it.
+// Only a killed program takes the whole batch back.
+class TableBatch
+{
+public:
+    explicit TableBatch(Table &table) : m_table(table) { m_table.beginBatch(); }
+    ~TableBatch();
+    // The commit of the normal way out, whose failure the caller sees.
+    void commit() { m_table.commitBatch(); }
+    TableBatch(const TableBatch &) = delete;
+    TableBatch &operator=(const TableBatch &) = delete;
 
 private:
     Table &m_table;

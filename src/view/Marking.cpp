@@ -88,6 +88,7 @@ int MarkIdRange(Table &table, qint64 startId, qint64 endId, const StatusReport &
         table.first();
         Field id = table.fieldByName(QStringLiteral("ID"));
         Field selected = table.fieldByName(SelectedField);
+        TableBatch batch(table);
         const int n = table.recordCount();
         for (int i = 0; i < n; ++i) {
             const qint64 value = id.asInteger();
@@ -103,6 +104,7 @@ int MarkIdRange(Table &table, qint64 startId, qint64 endId, const StatusReport &
             }
             table.next();
         }
+        batch.commit();
         table.first();
     }
     table.close();
@@ -120,6 +122,7 @@ int MarkMatchingRecords(Table &table, const QString &wording)
         return 0;
     SuspendedControls suspended(table);
     Field selected = table.fieldByName(SelectedField);
+    TableBatch batch(table);
     const int fields = table.fieldCount();
     int matches = 0;
     for (;;) {
@@ -139,6 +142,7 @@ int MarkMatchingRecords(Table &table, const QString &wording)
         if (table.moveBy(1) == 0)
             break; // the end of the table
     }
+    batch.commit();
     return matches;
 }
 
@@ -150,18 +154,13 @@ int DeleteMarkedRecords(Table &table, const StatusReport &status)
         SuspendedControls suspended(table);
         table.setFiltered(false);
         table.first();
-        Field selected = table.fieldByName(SelectedField);
-        const int n = table.recordCount();
-        for (int i = 0; i < n && !table.isEmpty(); ++i) {
-            if (selected.asBoolean()) {
-                ++deleted;
-                table.deleteRecord(); // the cursor moves to the following record
-                if (status)
-                    status(QStringLiteral("Delete: %1").arg(deleted));
-            } else {
-                table.next();
-            }
-        }
+        // One statement deletes what the walk over every record would, all
+        // or nothing; the count is reported per record as before.
+        const int selected = table.fieldByName(SelectedField).index();
+        deleted = table.deleteWhereTrue(selected, [&status](int k) {
+            if (status)
+                status(QStringLiteral("Delete: %1").arg(k));
+        });
         table.first();
     }
     table.close();

@@ -606,6 +606,42 @@ private slots:
                  QStringLiteral("Person %1").arg(t.recordCount()));
     }
 
+    void aKilledBatchLeavesNothingBehind()
+    {
+        const QString p = path(QStringLiteral("KillBatch.DB"));
+        Table::create(p, addressFields(), addressIndexes());
+        {
+            Table t;
+            t.setTableName(p);
+            t.open();
+            addRecord(t, {{QStringLiteral("Name"), QStringLiteral("Vorher")}});
+        }
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LORVANE_CHILD"), QStringLiteral("batch:") + p);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted());
+        int acknowledged = 0;
+        while (acknowledged < 200 && child.waitForReadyRead(10000))
+            while (child.canReadLine())
+                acknowledged = child.readLine().trimmed().toInt();
+        ::kill(pid_t(child.processId()), SIGKILL);
+        child.waitForFinished();
+        QVERIFY(acknowledged >= 200);
+        Table t;
+        t.setTableName(p);
+        t.open();
+        QCOMPARE(names(t), QStringLiteral("Vorher"));
+        // A batch that commits is there.
+        t.beginBatch();
+        addRecord(t, {{QStringLiteral("Name"), QStringLiteral("Danach")}});
+        t.commitBatch();
+        t.close();
+        t.open();
+        QCOMPARE(names(t), QStringLiteral("Vorher,Danach"));
+    }
+
     void lockIsSeenFromASecondProcess()
     {
         const QString p = path(QStringLiteral("Lock.DB"));
@@ -656,6 +692,8 @@ static int runChild(const QString &job)
     }
     t.setTableName(p);
     t.open();
+    if (job.startsWith(QLatin1String("batch:")))
+        t.beginBatch(); // never committed: the parent kills first
     for (int i = 1; i < 100000; ++i) {
         addRecord(t, {{QStringLiteral("Name"), QStringLiteral("Person %1").arg(i)}});
         std::cout << i << std::endl;
