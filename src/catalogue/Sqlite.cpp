@@ -247,6 +247,23 @@ bool SqliteStatement::isNullAt(int column) const
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
+int SqliteStatement::typeAt(int column) const
+{
+    return sqlite3_column_type(m_stmt, column);
+}
+
+double SqliteStatement::doubleAt(int column) const
+{
+    return sqlite3_column_double(m_stmt, column);
+}
+
+const char *SqliteStatement::utf8At(int column, int *bytes) const
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    *bytes = sqlite3_column_bytes(m_stmt, column);
+    return p;
+}
+
 QString SqliteStatement::textAt(int column) const
 {
     const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));

@@ -30,6 +30,11 @@ public:
     QVariant valueAt(int column) const;
     QString textAt(int column) const;
     bool isNullAt(int column) const;
+    // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL.
+    int typeAt(int column) const;
+    double doubleAt(int column) const;
+    // The column's text as UTF-8, valid until the next step or reset.
+    const char *utf8At(int column, int *bytes) const;
 
 private:
     sqlite3 *m_db = nullptr;

@@ -19,8 +19,9 @@
 
 namespace {
 
-constexpr int kBlock = 128;                // records read per query
-constexpr int kCacheLimit = 8192;          // cached records before the cache is dropped
+constexpr int kBlock = 256;       // records read per query
+constexpr int kCacheLimit = 8192; // cached records before the cache is dropped
+constexpr int kSparseRange = 8;   // a key range up to this many times the block is read whole
 constexpr int kApplicationId = 0x4C565442; // marks our table files
 
 const QString kData = QStringLiteral("data");
@@ -123,6 +124,176 @@ private:
     std::vector<qint64> m_data;
     size_t m_gapStart = 0;
     size_t m_gapEnd = 0;
+};
+
+// One cached record: its values as SQLite gave them, text still UTF-8, so
+// that nothing is converted that nobody reads.
+struct Table::CachedRow
+{
+    struct Cell
+    {
+        int type = SQLITE_NULL;
+        qint64 integer = 0; // the offset into text for SQLITE_TEXT
+        double real = 0;
+        int length = 0;
+    };
+    qint64 key = 0;
+    std::vector<Cell> cells;
+    std::string text;
+
+    void setText(int f, const char *p, int n)
+    {
+        Cell &c = cells[size_t(f)];
+        c.type = SQLITE_TEXT;
+        c.integer = qint64(text.size());
+        c.length = n;
+        text.append(p ? p : "", size_t(n));
+    }
+    QVariant value(int f) const
+    {
+        const Cell &c = cells[size_t(f)];
+        switch (c.type) {
+        case SQLITE_INTEGER:
+            return QVariant(c.integer);
+        case SQLITE_FLOAT:
+            return QVariant(c.real);
+        case SQLITE_NULL:
+            return QVariant();
+        default:
+            return QVariant(utf16(f));
+        }
+    }
+    QString utf16(int f) const
+    {
+        const Cell &c = cells[size_t(f)];
+        return QString::fromUtf8(text.data() + c.integer, c.length);
+    }
+    // The row as a post binds it (SqliteStatement::bind).
+    static CachedRow fromValues(qint64 key, const std::vector<QVariant> &values)
+    {
+        CachedRow r;
+        r.key = key;
+        r.cells.resize(values.size());
+        for (size_t f = 0; f < values.size(); ++f) {
+            const QVariant &v = values[f];
+            if (!v.isValid() || v.isNull())
+                continue;
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::ULongLong:
+                r.cells[f].type = SQLITE_INTEGER;
+                r.cells[f].integer = v.toLongLong();
+                break;
+            case QMetaType::Double:
+                r.cells[f].type = SQLITE_FLOAT;
+                r.cells[f].real = v.toDouble();
+                break;
+            default: {
+                const QByteArray utf8 = v.toString().toUtf8();
+                r.setText(int(f), utf8.constData(), int(utf8.size()));
+            }
+            }
+        }
+        return r;
+    }
+};
+
+// Blocks of cached records by position, kept in step with the key list, so
+// a walk finds its record without a lookup by key and inserts or deletes at
+// the cursor cost no re-read.
+class Table::RowCache
+{
+public:
+    const CachedRow *find(int position)
+    {
+        if (m_hint < m_blocks.size() && m_blocks[m_hint].holds(position))
+            return &m_blocks[m_hint].rows[size_t(position - m_blocks[m_hint].start)];
+        for (size_t b = 0; b < m_blocks.size(); ++b) {
+            if (m_blocks[b].holds(position)) {
+                m_hint = b;
+                return &m_blocks[b].rows[size_t(position - m_blocks[b].start)];
+            }
+        }
+        return nullptr;
+    }
+    // Up to want positions around position (not cached) that overlap no block.
+    std::pair<int, int> freeRange(int position, int want, int count) const
+    {
+        int start = std::max(0, std::min(position - want / 4, count - want));
+        int end = std::min(count, start + want);
+        for (const Block &b : m_blocks) {
+            if (b.end() <= position && b.end() > start)
+                start = b.end();
+            if (b.start > position && b.start < end)
+                end = b.start;
+        }
+        return {start, end};
+    }
+    void add(int start, std::vector<CachedRow> rows)
+    {
+        m_blocks.push_back({start, std::move(rows)});
+        m_hint = m_blocks.size() - 1;
+    }
+    int rowCount() const
+    {
+        size_t n = 0;
+        for (const Block &b : m_blocks)
+            n += b.rows.size();
+        return int(n);
+    }
+    void clear()
+    {
+        m_blocks.clear();
+        m_hint = 0;
+    }
+    void erased(int position)
+    {
+        for (auto b = m_blocks.begin(); b != m_blocks.end();) {
+            if (position < b->start) {
+                --b->start;
+            } else if (position < b->end()) {
+                b->rows.erase(b->rows.begin() + (position - b->start));
+                if (b->rows.empty()) {
+                    b = m_blocks.erase(b);
+                    continue;
+                }
+            }
+            ++b;
+        }
+    }
+    // A row inserted at a block's either end joins it; one block takes it.
+    void inserted(int position, CachedRow row)
+    {
+        bool placed = false;
+        for (Block &b : m_blocks) {
+            if (!placed && position >= b.start && position <= b.end()) {
+                b.rows.insert(b.rows.begin() + (position - b.start), std::move(row));
+                placed = true;
+            } else if (position <= b.start) {
+                ++b.start;
+            }
+        }
+    }
+    void replace(int position, CachedRow row)
+    {
+        for (Block &b : m_blocks)
+            if (b.holds(position))
+                b.rows[size_t(position - b.start)] = std::move(row);
+    }
+
+private:
+    struct Block
+    {
+        int start;
+        std::vector<CachedRow> rows;
+        int end() const { return start + int(rows.size()); }
+        bool holds(int position) const { return position >= start && position < end(); }
+    };
+    std::vector<Block> m_blocks;
+    size_t m_hint = 0;
 };
 
 bool FieldTypeFromName(const QString &typeName, FieldType *type)
@@ -324,7 +495,10 @@ void Table::create(const QString &path, const QList<FieldDef> &fields,
 
 // ---------------------------------------------------------------- open/close
 
-Table::Table(QObject *parent) : QObject(parent), m_keys(std::make_unique<KeyList>()) {}
+Table::Table(QObject *parent)
+    : QObject(parent), m_keys(std::make_unique<KeyList>()), m_rows(std::make_unique<RowCache>())
+{
+}
 
 Table::~Table()
 {
@@ -401,6 +575,7 @@ void Table::open()
     } catch (...) {
         m_state = State::Inactive;
         m_selectBlock = {};
+        m_selectRange = {};
         m_insert = {};
         m_update = {};
         m_delete = {};
@@ -424,11 +599,12 @@ void Table::close()
     m_inBatch = false; // closing the connection takes an open batch back
     m_state = State::Inactive;
     m_buffer.clear();
-    m_cache.clear();
+    m_rows->clear();
     m_keys->assign({});
     m_pos = -1;
     m_eof = m_bof = true;
     m_selectBlock = {};
+    m_selectRange = {};
     m_insert = {};
     m_update = {};
     m_delete = {};
@@ -524,6 +700,9 @@ void Table::buildStatements()
     m_selectBlock = m_db.prepare(
         QStringLiteral("SELECT %1, %2 FROM data WHERE %1 IN (%3)")
             .arg(m_keyColumn, cols.join(QLatin1Char(',')), inIds.join(QLatin1Char(','))));
+    m_selectRange = m_db.prepare(QStringLiteral("SELECT %1, %2 FROM data WHERE %1 BETWEEN ? AND ? "
+                                                "ORDER BY %1")
+                                     .arg(m_keyColumn, cols.join(QLatin1Char(','))));
     if (insertCols.isEmpty())
         m_insert = m_db.prepare(QStringLiteral("INSERT INTO data DEFAULT VALUES"));
     else
@@ -582,7 +761,7 @@ void Table::reloadKeys(qint64 keepKey)
     while (st.step())
         keys.push_back(st.int64At(0));
     m_keys->assign(std::move(keys));
-    m_cache.clear();
+    m_rows->clear();
     m_dataVersion = m_db.dataVersion(false);
     if (!m_filterSql.isEmpty()) {
         m_filterCheck = m_db.prepare(
@@ -818,57 +997,108 @@ qint64 Table::keyAt(int position) const
     return position >= 0 && position < m_keys->size() ? m_keys->at(position) : 0;
 }
 
-const Table::Row *Table::rowAt(int position)
+const Table::CachedRow *Table::rowAt(int position)
 {
     if (!isOpen() || position < 0 || position >= m_keys->size())
         return nullptr;
-    const qint64 key = m_keys->at(position);
-    auto it = m_cache.constFind(key);
-    if (it != m_cache.constEnd())
-        return &*it;
-    if (m_cache.size() > kCacheLimit)
-        m_cache.clear();
-    // Read the block the position falls in, so walks and views in either
-    // direction hit the cache.
-    const int n = m_keys->size();
-    const int start = std::max(0, std::min(position - kBlock / 4, n - kBlock));
-    const int end = std::min(n, start + kBlock);
-    m_selectBlock.reset();
-    for (int i = 0; i < kBlock; ++i) {
-        if (start + i < end)
-            m_selectBlock.bindInt64(i + 1, m_keys->at(start + i));
-        else
-            m_selectBlock.bind(i + 1, QVariant());
-    }
+    if (const CachedRow *r = m_rows->find(position))
+        return r;
+    if (m_rows->rowCount() > kCacheLimit)
+        m_rows->clear();
+    // Read a block around the position, so walks and views in either
+    // direction find their records cached.
+    const auto [start, end] = m_rows->freeRange(position, kBlock, m_keys->size());
     const int nf = int(m_fields.size());
-    while (m_selectBlock.step()) {
-        Row row(static_cast<size_t>(nf));
-        for (int f = 0; f < nf; ++f)
-            row[size_t(f)] = m_selectBlock.valueAt(f + 1);
-        m_cache.insert(m_selectBlock.int64At(0), std::move(row));
+    std::vector<CachedRow> rows(size_t(end - start));
+    bool ascending = true;
+    for (int i = 0; i < end - start; ++i) {
+        rows[size_t(i)].key = m_keys->at(start + i);
+        rows[size_t(i)].cells.resize(size_t(nf));
+        if (i > 0 && rows[size_t(i)].key <= rows[size_t(i - 1)].key)
+            ascending = false;
     }
-    m_selectBlock.reset();
-    it = m_cache.constFind(key);
-    if (it == m_cache.constEnd()) {
-        // Deleted behind our back: show it empty rather than fail.
-        m_cache.insert(key, Row(size_t(nf), QVariant()));
-        it = m_cache.constFind(key);
+    const auto fill = [nf](CachedRow &row, const SqliteStatement &st) {
+        for (int f = 0; f < nf; ++f) {
+            CachedRow::Cell &c = row.cells[size_t(f)];
+            c.type = st.typeAt(f + 1);
+            if (c.type == SQLITE_INTEGER) {
+                c.integer = st.int64At(f + 1);
+            } else if (c.type == SQLITE_FLOAT) {
+                c.real = st.doubleAt(f + 1);
+            } else if (c.type != SQLITE_NULL) {
+                int n = 0;
+                const char *p = st.utf8At(f + 1, &n);
+                row.setText(f, p, n);
+            }
+        }
+    };
+    // Records deleted behind our back stay empty rather than fail.
+    const qint64 first = rows.front().key, last = rows.back().key;
+    if (ascending && last - first < qint64(kSparseRange) * qint64(rows.size())) {
+        // Keys in order (the primary order): one range scan, merged with the list.
+        m_selectRange.reset();
+        m_selectRange.bindInt64(1, first);
+        m_selectRange.bindInt64(2, last);
+        size_t i = 0;
+        while (i < rows.size() && m_selectRange.step()) {
+            const qint64 key = m_selectRange.int64At(0);
+            while (i < rows.size() && rows[i].key < key)
+                ++i;
+            if (i < rows.size() && rows[i].key == key)
+                fill(rows[i++], m_selectRange);
+        }
+        m_selectRange.reset();
+    } else {
+        std::vector<std::pair<qint64, size_t>> byKey;
+        byKey.reserve(rows.size());
+        m_selectBlock.reset();
+        for (int i = 0; i < kBlock; ++i) {
+            if (size_t(i) < rows.size()) {
+                m_selectBlock.bindInt64(i + 1, rows[size_t(i)].key);
+                byKey.emplace_back(rows[size_t(i)].key, size_t(i));
+            } else {
+                m_selectBlock.bind(i + 1, QVariant());
+            }
+        }
+        std::sort(byKey.begin(), byKey.end());
+        while (m_selectBlock.step()) {
+            const qint64 key = m_selectBlock.int64At(0);
+            const auto it =
+                std::lower_bound(byKey.begin(), byKey.end(), std::make_pair(key, size_t(0)));
+            if (it != byKey.end() && it->first == key)
+                fill(rows[it->second], m_selectBlock);
+        }
+        m_selectBlock.reset();
     }
-    return &*it;
+    m_rows->add(start, std::move(rows));
+    return m_rows->find(position);
 }
 
-const Table::Row &Table::currentRow()
+void Table::eraseKey(int position)
 {
-    static const Row empty;
+    m_keys->erase(position);
+    m_rows->erased(position);
+}
+
+void Table::insertKey(int position, qint64 key, const Row &row)
+{
+    m_keys->insert(position, key);
+    m_rows->inserted(position, CachedRow::fromValues(key, row));
+}
+
+QVariant Table::currentValue(int field)
+{
     if (m_state == State::Edit || m_state == State::Insert)
-        return m_buffer;
-    const Row *r = rowAt(m_pos);
-    return r ? *r : empty;
+        return size_t(field) < m_buffer.size() ? m_buffer[size_t(field)] : QVariant();
+    const CachedRow *r = rowAt(m_pos);
+    return r && field >= 0 && field < m_fields.size() ? r->value(field) : QVariant();
 }
 
-void Table::forgetRow(qint64 key)
+QString Table::currentText(int field)
 {
-    m_cache.remove(key);
+    if (m_state == State::Edit || m_state == State::Insert)
+        return textOf(m_fields.at(field), currentValue(field));
+    return textAt(m_pos, field);
 }
 
 QVariant Table::valueAt(int position, int field)
@@ -880,14 +1110,24 @@ QVariant Table::valueAt(int position, int field)
     if ((m_state == State::Edit && position == m_pos) ||
         (m_state == State::Insert && position == int(m_keys->size())))
         return m_buffer.at(size_t(field));
-    const Row *r = rowAt(position);
-    return r ? r->at(size_t(field)) : QVariant();
+    const CachedRow *r = rowAt(position);
+    return r ? r->value(field) : QVariant();
 }
 
 QString Table::textAt(int position, int field)
 {
     if (field < 0 || field >= m_fields.size())
         return {};
+    if (!((m_state == State::Edit && position == m_pos) ||
+          (m_state == State::Insert && position == int(m_keys->size())))) {
+        // Text of a text field straight from the cache, without a QVariant.
+        const CachedRow *r = rowAt(position);
+        if (!r)
+            return {};
+        if (r->cells[size_t(field)].type == SQLITE_TEXT && isTextType(m_fields.at(field).type))
+            return r->utf16(field);
+        return textOf(m_fields.at(field), r->value(field));
+    }
     return textOf(m_fields.at(field), valueAt(position, field));
 }
 
@@ -922,7 +1162,10 @@ void Table::edit()
         append();
         return;
     }
-    m_buffer = *rowAt(m_pos);
+    m_buffer.assign(size_t(m_fields.size()), QVariant());
+    if (const CachedRow *r = rowAt(m_pos))
+        for (int f = 0; f < m_fields.size(); ++f)
+            m_buffer[size_t(f)] = r->value(f);
     m_editKey = m_keys->at(m_pos);
     setState(State::Edit);
 }
@@ -957,11 +1200,13 @@ bool Table::passesFilter(qint64 key)
     return ok;
 }
 
-int Table::compareRows(const Row &a, qint64 keyA, const Row &b, qint64 keyB) const
+int Table::compareRowAt(const Row &a, qint64 keyA, int positionB)
 {
+    const qint64 keyB = m_keys->at(positionB);
+    const CachedRow *b = rowAt(positionB);
     for (int f : orderFields()) {
         const QVariant &x = a.at(size_t(f));
-        const QVariant &y = b.at(size_t(f));
+        const QVariant y = b ? b->value(f) : QVariant();
         const bool xn = x.isNull(), yn = y.isNull();
         if (xn || yn) {
             if (xn != yn)
@@ -993,7 +1238,7 @@ int Table::insertPosition(qint64 key, const Row &row)
         if (byKeyOnly)
             c = key < midKey ? -1 : (key > midKey ? 1 : 0);
         else
-            c = compareRows(row, key, *rowAt(mid), midKey);
+            c = compareRowAt(row, key, mid);
         if (c < 0)
             hi = mid;
         else
@@ -1038,25 +1283,23 @@ void Table::post()
     m_state = State::Browse;
 
     const bool visible = passesFilter(key);
-    if (m_cache.size() > kCacheLimit)
-        m_cache.clear(); // appending walks never read, so bound the cache here too
+    if (m_rows->rowCount() > kCacheLimit)
+        m_rows->clear(); // appending walks never read, so bound the cache here too
     if (inserted) {
-        m_cache.insert(key, row);
         if (visible) {
             const int pos = insertPosition(key, row);
-            m_keys->insert(pos, key);
+            insertKey(pos, key, row);
             m_pos = pos;
             if (!controlsDisabled())
                 emit recordInserted(pos);
         }
     } else {
         const int oldPos = m_keys->indexOf(key, m_pos);
-        m_cache.insert(key, row);
         if (oldPos >= 0) {
-            m_keys->erase(oldPos);
+            eraseKey(oldPos);
             if (visible) {
                 const int pos = insertPosition(key, row);
-                m_keys->insert(pos, key);
+                insertKey(pos, key, row);
                 m_pos = pos;
                 if (!controlsDisabled()) {
                     if (pos == oldPos)
@@ -1097,9 +1340,8 @@ void Table::deleteRecord()
     m_delete.exec();
     m_delete.reset();
     m_dataVersion = m_db.dataVersion(false);
-    forgetRow(key);
     const int removed = m_pos;
-    m_keys->erase(m_pos);
+    eraseKey(m_pos);
     const int n = m_keys->size();
     m_bof = false;
     m_eof = false;
@@ -1258,7 +1500,7 @@ int Table::deleteWhereTrue(int field, const std::function<void(int)> &deleted)
             keys.push_back(k);
     }
     m_keys->assign(std::move(keys));
-    m_cache.clear();
+    m_rows->clear();
     const int count = int(gone.size());
     const int n = m_keys->size();
     m_pos = n == 0 ? -1 : std::clamp(m_pos, 0, n - 1);
@@ -1419,13 +1661,12 @@ bool Field::isNull() const
 
 QVariant Field::value() const
 {
-    const auto &row = m_table->currentRow();
-    return size_t(m_index) < row.size() ? row.at(size_t(m_index)) : QVariant();
+    return m_table->currentValue(m_index);
 }
 
 QString Field::asString() const
 {
-    return Table::textOf(def(), value());
+    return m_table->currentText(m_index);
 }
 
 bool Field::asBoolean() const

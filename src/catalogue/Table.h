@@ -167,6 +167,8 @@ private:
     using Row = std::vector<QVariant>;
 
     class KeyList;
+    class RowCache;
+    struct CachedRow;
 
     void requireOpen(const char *what) const;
     void requireEditing() const;
@@ -175,14 +177,16 @@ private:
     void buildStatements();
     void reloadKeys(qint64 keepKey);
     void rereadIfChanged();
-    const Row *rowAt(int position);
-    const Row &currentRow();
-    void forgetRow(qint64 key);
+    const CachedRow *rowAt(int position);
+    QVariant currentValue(int field);
+    QString currentText(int field);
+    void eraseKey(int position);
+    void insertKey(int position, qint64 key, const Row &row);
     int insertPosition(qint64 key, const Row &row);
     bool passesFilter(qint64 key);
     QStringList orderColumns() const;
     QList<int> orderFields() const;
-    int compareRows(const Row &a, qint64 keyA, const Row &b, qint64 keyB) const;
+    int compareRowAt(const Row &a, qint64 keyA, int positionB);
     void setCurrentValue(int field, const QVariant &stored);
     void emitScroll();
     void setState(State s);
@@ -210,11 +214,12 @@ private:
     qint64 m_dataVersion = 0;
     bool m_inBatch = false;
 
-    QHash<qint64, Row> m_cache;
+    std::unique_ptr<RowCache> m_rows;
     Row m_buffer; // the record being edited or inserted
     qint64 m_editKey = 0;
 
     SqliteStatement m_selectBlock;
+    SqliteStatement m_selectRange;
     SqliteStatement m_insert;
     SqliteStatement m_update;
     SqliteStatement m_delete;

@@ -446,6 +446,84 @@ private slots:
         QCOMPARE(t.recordCount(), 3);
     }
 
+    void cachedRecordsStayInStepWithTheFile_data()
+    {
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("key order") << ""
+                                   << "";
+        QTest::newRow("by name") << "Name"
+                                 << "";
+        QTest::newRow("key order, filtered") << ""
+                                             << "Ort = 'Ort 1*'";
+        QTest::newRow("by name, filtered") << "Name"
+                                           << "Ort = 'Ort 1*'";
+    }
+
+    // Edits, inserts and deletes all over a table larger than a read block;
+    // after each, every record the cursor walks equals what a fresh
+    // instance reads from the file.
+    void cachedRecordsStayInStepWithTheFile()
+    {
+        QFETCH(QString, index);
+        QFETCH(QString, filter);
+        const QString p = path(QStringLiteral("Cache.DB"));
+        Table::create(p, addressFields(), addressIndexes());
+        Table t;
+        t.setTableName(p);
+        t.open();
+        t.beginBatch();
+        for (int i = 0; i < 1500; ++i)
+            addRecord(t, {{QStringLiteral("Name"), QStringLiteral("N%1").arg((i * 7919) % 1500)},
+                          {QStringLiteral("Ort"), QStringLiteral("Ort %1").arg(i % 20)}});
+        t.commitBatch();
+        t.setIndexName(index);
+        if (!filter.isEmpty()) {
+            t.setFilter(filter);
+            t.setFiltered(true);
+        }
+        const int name = t.fieldIndex(QStringLiteral("Name"));
+        const int ort = t.fieldIndex(QStringLiteral("Ort"));
+        quint32 seed = 12345;
+        const auto next = [&seed](int n) {
+            seed = seed * 1103515245u + 12345u;
+            return int((seed >> 8) % quint32(n));
+        };
+        for (int step = 0; step < 60; ++step) {
+            t.moveTo(next(t.recordCount()));
+            // Read around the cursor and far away, so blocks are cached.
+            t.textAt(std::max(0, t.position() - 5), name);
+            t.textAt(next(t.recordCount()), name);
+            switch (step % 3) {
+            case 0:
+                t.edit();
+                t.field(name).setAsString(QStringLiteral("E%1").arg(next(2000)));
+                if (step % 2)
+                    t.field(ort).setAsString(QStringLiteral("Ort 1%1").arg(next(9)));
+                t.post();
+                break;
+            case 1:
+                t.deleteRecord();
+                break;
+            default:
+                addRecord(t, {{QStringLiteral("Name"), QStringLiteral("I%1").arg(next(2000))},
+                              {QStringLiteral("Ort"), QStringLiteral("Ort 1%1").arg(next(9))}});
+            }
+            Table fresh;
+            fresh.setTableName(p);
+            fresh.setIndexName(index);
+            fresh.setFilter(filter);
+            fresh.setFiltered(!filter.isEmpty());
+            fresh.open();
+            QCOMPARE(t.recordCount(), fresh.recordCount());
+            for (int i = 0; i < fresh.recordCount(); ++i) {
+                QCOMPARE(t.keyAt(i), fresh.keyAt(i));
+                QCOMPARE(t.textAt(i, name), fresh.textAt(i, name));
+                QCOMPARE(t.valueAt(i, ort), fresh.valueAt(i, ort));
+            }
+        }
+    }
+
     void firstSeesWhatAnotherInstanceWrote()
     {
         Table a;
