@@ -723,7 +723,13 @@ BenchResult Measurements::mergeDataFile(const QString &base, const Expected &e)
     const bool written = WriteMergeDataFile(*table, m_schema.lines,
                                             QStringLiteral(LORVANE_BENCH_PROGRAM_FOLDER), file, ui);
     watch.stop();
-    const int lines = int(ReadLineFile(file).size());
+    // Lines counted in chunks: reading the whole file would be the run's peak memory.
+    int lines = 0;
+    QFile in(file);
+    if (in.open(QIODevice::ReadOnly)) {
+        while (!in.atEnd())
+            lines += int(in.read(1 << 16).count('\n'));
+    }
     return result(watch, written && lines == e.records + 1,
                   QStringLiteral("%1 lines written").arg(lines));
 }

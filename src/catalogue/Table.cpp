@@ -1114,6 +1114,20 @@ QVariant Table::valueAt(int position, int field)
     return r ? r->value(field) : QVariant();
 }
 
+bool Table::utf8At(int position, int field, QByteArrayView *text)
+{
+    if (field < 0 || field >= m_fields.size() || !isTextType(m_fields.at(field).type) ||
+        (m_state == State::Edit && position == m_pos) ||
+        (m_state == State::Insert && position == int(m_keys->size())))
+        return false;
+    const CachedRow *r = rowAt(position);
+    if (!r || r->cells[size_t(field)].type != SQLITE_TEXT)
+        return false;
+    const CachedRow::Cell &c = r->cells[size_t(field)];
+    *text = QByteArrayView(r->text.data() + c.integer, c.length);
+    return true;
+}
+
 QString Table::textAt(int position, int field)
 {
     if (field < 0 || field >= m_fields.size())

@@ -146,6 +146,11 @@ public:
     QVariant valueAt(int position, int field);
     QString textAt(int position, int field);
     qint64 keyAt(int position) const;
+    // The stored UTF-8 bytes of a text value, for bulk writers that convert
+    // them straight; valid until the table is used again. False when the
+    // value is not stored text (empty, a number) or is being edited: then
+    // textAt gives its text form.
+    bool utf8At(int position, int field, QByteArrayView *text);
 
     static QString textOf(const FieldDef &def, const QVariant &stored);
     // Text to stored value by the field's type; bad text throws.
