@@ -524,6 +524,38 @@ private slots:
         }
     }
 
+    // The index order SQLite sorts by the store's collation is the order
+    // CompareForSort gives, for every pair of these names.
+    void indexOrderIsCompareForSort()
+    {
+        const QStringList list = {
+            "Müller",   "Mueller", "MÜLLER", "Muller", "müller", "Mülleř", "Straße", "Strasse",
+            "STRASSE",  "straße",  "Strase", "Ærø",    "Aero",   "Øre",    "Ore",    "İstanbul",
+            "Istanbul", "Łódź",    "Lodz",   "a",      "A",      "á",      "Á",      "à",
+            "ß",        "ss",      "SS",     "sß",     "Ss",     "Éva",    "Eva",    "eva",
+            "Ève",      "ÿ",       "Ÿ",      "y",      "Œuvre",  "Oeuvre", "Ž",      "Z",
+            "Dvořák",   "Dvorak",  "Begić",  "Begic",  "Zoë",    "Zoe",    "Zoé",    "ij",
+            "ĳ",        "Ĳ",       "Ðora",   "Dora",   "×",      "÷",      "naïve",  "naive",
+            "Ŋ",        "n",       "ŉ",      "Å",      "Ä",      "Ą",      "b",      "Z\xc3",
+            "Mü",       "Mu",      "M"};
+        const QString p = path(QStringLiteral("Order.DB"));
+        Table::create(p, addressFields(), addressIndexes());
+        Table t;
+        t.setTableName(p);
+        t.open();
+        for (const QString &name : list)
+            addRecord(t, {{QStringLiteral("Name"), name}});
+        t.setIndexName(QStringLiteral("Name"));
+        QStringList expected = list;
+        std::stable_sort(expected.begin(), expected.end(), [](const QString &x, const QString &y) {
+            return CompareForSort(x, y) < 0;
+        });
+        QStringList actual;
+        for (int i = 0; i < t.recordCount(); ++i)
+            actual << t.textAt(i, t.fieldIndex(QStringLiteral("Name")));
+        QCOMPARE(actual, expected);
+    }
+
     void firstSeesWhatAnotherInstanceWrote()
     {
         Table a;
