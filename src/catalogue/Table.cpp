@@ -133,9 +133,11 @@ struct Table::CachedRow
     struct Cell
     {
         int type = SQLITE_NULL;
-        qint64 integer = 0; // the offset into text for SQLITE_TEXT
-        double real = 0;
-        int length = 0;
+        int length = 0; // of the text
+        union {
+            qint64 integer = 0; // the offset into text for SQLITE_TEXT
+            double real;
+        };
     };
     qint64 key = 0;
     std::vector<Cell> cells;
@@ -1014,6 +1016,7 @@ const Table::CachedRow *Table::rowAt(int position)
     for (int i = 0; i < end - start; ++i) {
         rows[size_t(i)].key = m_keys->at(start + i);
         rows[size_t(i)].cells.resize(size_t(nf));
+        rows[size_t(i)].text.reserve(256);
         if (i > 0 && rows[size_t(i)].key <= rows[size_t(i - 1)].key)
             ascending = false;
     }

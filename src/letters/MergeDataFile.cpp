@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 
 #include <memory>
@@ -204,7 +205,11 @@ bool appendUtf8Column(QByteArray &out, QByteArrayView utf8, bool *lossy)
 class MergeDataFile::Output
 {
 public:
-    explicit Output(QString path) : m_path(std::move(path)) {}
+    explicit Output(QString path) : m_path(std::move(path))
+    {
+        if (!m_path.isEmpty())
+            bytes.reserve(kChunk + 64 * 1024);
+    }
     QByteArray bytes;
 
     void chunkDone()
@@ -245,7 +250,7 @@ private:
         // After a failure the rest is only counted, not written.
         if (!m_failed && m_file->write(bytes) != bytes.size())
             m_failed = true;
-        bytes.clear();
+        bytes.truncate(0); // keeps the capacity for the next chunk
     }
 
     QString m_path;
@@ -323,6 +328,13 @@ MergeDataFile::Result MergeDataFile::run(Output &out)
     };
 
     std::optional<GreetingRules> rules;
+    // The written greeting per stored salutation; a handful of distinct ones.
+    struct Greeting
+    {
+        QByteArray bytes;
+        bool lossy;
+    };
+    QHash<QByteArray, Greeting> greetings;
     const int count = m_table.recordCount();
     for (; record < count; ++record) {
         for (const Column &column : columns) {
@@ -346,7 +358,20 @@ MergeDataFile::Result MergeDataFile::run(Output &out)
                     return Result::GreetingsUnreadable;
                 }
             }
-            appendText(rules->lookup(m_table.textAt(record, column.index)), column);
+            QByteArrayView stored;
+            const QByteArray key = m_table.utf8At(record, column.index, &stored)
+                                       ? stored.toByteArray()
+                                       : m_table.textAt(record, column.index).toUtf8();
+            auto it = greetings.constFind(key);
+            if (it == greetings.constEnd()) {
+                const QString greeting = rules->lookup(QString::fromUtf8(key));
+                line.clear();
+                AppendMergeColumn(line, greeting);
+                it = greetings.insert(key, {ToCp1252(line), !FitsCp1252(greeting)});
+            }
+            if (it->lossy)
+                noteLoss(column);
+            out.bytes += it->bytes;
         }
         out.bytes += "\r\n";
         out.chunkDone();
