@@ -115,8 +115,9 @@ void RecordSearch::Reset(Table &table, bool reverse)
     MoveToStart(table, reverse);
 }
 
-template <typename Match>
-RecordSearch::Result RecordSearch::walk(Table &table, bool backwards, bool fromFirst, Match match)
+template <typename Match, typename MatchUtf8>
+RecordSearch::Result RecordSearch::walk(Table &table, bool backwards, bool fromFirst, Match match,
+                                        MatchUtf8 matchUtf8)
 {
     WaitCursor wait(m_ui);
     SuspendedControls suspended(table);
@@ -142,9 +143,18 @@ RecordSearch::Result RecordSearch::walk(Table &table, bool backwards, bool fromF
     while (table.position() >= 0) {
         const int position = table.position();
         for (int f = 0; f < fields; ++f) {
-            const QString text = table.textAt(position, f);
-            if (!match(text))
+            // Stored text is tested as it is; only a hit is converted.
+            QByteArrayView utf8;
+            if (table.utf8At(position, f, &utf8)) {
+                const int decided = matchUtf8(utf8);
+                if (decided == 0)
+                    continue;
+                if (decided < 0 && !match(table.textAt(position, f)))
+                    continue;
+            } else if (!match(table.textAt(position, f))) {
                 continue;
+            }
+            const QString text = table.textAt(position, f);
             Result result;
             result.field = f;
             if (repeated) {
@@ -174,28 +184,46 @@ RecordSearch::Result RecordSearch::walk(Table &table, bool backwards, bool fromF
 RecordSearch::Result RecordSearch::SearchExact(Table &table, bool backwards)
 {
     const QString trimmed = TrimControl(m_searchText);
-    if (m_caseSensitive)
-        return walk(table, backwards, true, [&](const QString &text) {
-            return !trimmed.isEmpty() && text.contains(trimmed);
-        });
+    if (m_caseSensitive) {
+        const QByteArray wanted = trimmed.toUtf8();
+        return walk(
+            table, backwards, true,
+            [&](const QString &text) { return !trimmed.isEmpty() && text.contains(trimmed); },
+            [&](QByteArrayView text) {
+                if (!IsValidUtf8(text))
+                    return -1;
+                return !wanted.isEmpty() && text.contains(wanted) ? 1 : 0;
+            });
+    }
     const QString needle = AsciiUpper(trimmed);
-    return walk(table, backwards, true,
-                [&](const QString &text) { return ContainsAsciiUpper(text, needle); });
+    const QByteArray wanted = needle.toUtf8();
+    return walk(
+        table, backwards, true,
+        [&](const QString &text) { return ContainsAsciiUpper(text, needle); },
+        [&](QByteArrayView text) {
+            if (!IsValidUtf8(text))
+                return -1;
+            return ContainsAsciiUpperUtf8(text, wanted) ? 1 : 0;
+        });
 }
 
 RecordSearch::Result RecordSearch::SearchFuzzy(Table &table, bool backwards)
 {
     FuzzyMatcher matcher(m_searchText);
-    return walk(table, backwards, false, [&](const QString &text) {
-        const QStringView view(text);
-        qsizetype from = 0;
-        for (;;) {
-            const qsizetype blank = view.indexOf(u' ', from);
-            if (matcher.matches(view.mid(from, blank < 0 ? view.size() - from : blank - from)))
-                return true;
-            if (blank < 0)
-                return false;
-            from = blank + 1;
-        }
-    });
+    const auto undecided = [](QByteArrayView) { return -1; };
+    return walk(
+        table, backwards, false,
+        [&](const QString &text) {
+            const QStringView view(text);
+            qsizetype from = 0;
+            for (;;) {
+                const qsizetype blank = view.indexOf(u' ', from);
+                if (matcher.matches(view.mid(from, blank < 0 ? view.size() - from : blank - from)))
+                    return true;
+                if (blank < 0)
+                    return false;
+                from = blank + 1;
+            }
+        },
+        undecided);
 }

@@ -84,8 +84,10 @@ public:
     Result SearchFuzzy(Table &table, bool backwards);
 
 private:
-    template <typename Match>
-    Result walk(Table &table, bool backwards, bool fromFirst, Match match);
+    // matchUtf8 decides on a field's stored UTF-8 where it can (1 hit, 0 miss,
+    // -1 undecided); match decides on the text form.
+    template <typename Match, typename MatchUtf8>
+    Result walk(Table &table, bool backwards, bool fromFirst, Match match, MatchUtf8 matchUtf8);
 
     UserInterface &m_ui;
     QString m_searchText;

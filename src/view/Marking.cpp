@@ -115,6 +115,7 @@ int MarkIdRange(Table &table, qint64 startId, qint64 endId, const StatusReport &
 int MarkMatchingRecords(Table &table, const QString &wording)
 {
     const QString wanted = AsciiUpper(wording);
+    const QByteArray wantedUtf8 = wanted.toUtf8();
     if (wanted.isEmpty() || !table.isOpen())
         return 0; // an empty wording occurs in no text
     postPending(table);
@@ -128,8 +129,14 @@ int MarkMatchingRecords(Table &table, const QString &wording)
     for (;;) {
         const int position = table.position();
         bool found = false;
-        for (int f = 0; f < fields && !found; ++f)
-            found = ContainsAsciiUpper(table.textAt(position, f), wanted);
+        for (int f = 0; f < fields && !found; ++f) {
+            // Stored text is tested as it is, the rest by its text form.
+            QByteArrayView utf8;
+            if (table.utf8At(position, f, &utf8) && IsValidUtf8(utf8))
+                found = ContainsAsciiUpperUtf8(utf8, wantedUtf8);
+            else
+                found = ContainsAsciiUpper(table.textAt(position, f), wanted);
+        }
         if (found) {
             ++matches;
             if (!markCurrent(table, selected)) {
