@@ -63,8 +63,17 @@ void FuzzyMatcher::setSearchText(const QString &searchText)
 
 bool FuzzyMatcher::matches(QStringView word)
 {
+    return matchesUnits(word.utf16(), word.size());
+}
+
+bool FuzzyMatcher::matchesAscii(QByteArrayView word)
+{
+    return matchesUnits(reinterpret_cast<const unsigned char *>(word.data()), word.size());
+}
+
+template <typename Unit> bool FuzzyMatcher::matchesUnits(const Unit *word, qsizetype m)
+{
     const qsizetype n = m_search.size();
-    const qsizetype m = word.size();
     if (n == 0 || m == 0)
         return n == m;
     // 4 x D < m, so D may be at most (m - 1) / 4; the distance is never
@@ -74,7 +83,7 @@ bool FuzzyMatcher::matches(QStringView word)
         return false;
     if (allowed == 0) {
         for (qsizetype j = 0; j < m; ++j)
-            if (AsciiUpperChar(word.at(j)) != m_search.at(j).unicode())
+            if (AsciiUpperChar(QChar(char16_t(word[j]))) != m_search.at(j).unicode())
                 return false;
         return true;
     }
@@ -89,8 +98,9 @@ bool FuzzyMatcher::matches(QStringView word)
         const char16_t c = m_search.at(i).unicode();
         for (qsizetype j = 1; j <= m; ++j) {
             const int above = row[j];
-            row[j] = std::min({diagonal + (c == AsciiUpperChar(word.at(j - 1)) ? 0 : 1), above + 1,
-                               row[j - 1] + 1});
+            row[j] =
+                std::min({diagonal + (c == AsciiUpperChar(QChar(char16_t(word[j - 1]))) ? 0 : 1),
+                          above + 1, row[j - 1] + 1});
             diagonal = above;
             smallest = std::min(smallest, row[j]);
         }
@@ -210,7 +220,21 @@ RecordSearch::Result RecordSearch::SearchExact(Table &table, bool backwards)
 RecordSearch::Result RecordSearch::SearchFuzzy(Table &table, bool backwards)
 {
     FuzzyMatcher matcher(m_searchText);
-    const auto undecided = [](QByteArrayView) { return -1; };
+    // ASCII text is matched on its bytes, word by word; other text as QString.
+    const auto asciiWords = [&](QByteArrayView text) {
+        for (const char c : text)
+            if (static_cast<unsigned char>(c) >= 0x80)
+                return -1;
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype blank = text.indexOf(' ', from);
+            if (matcher.matchesAscii(text.sliced(from, (blank < 0 ? text.size() : blank) - from)))
+                return 1;
+            if (blank < 0)
+                return 0;
+            from = blank + 1;
+        }
+    };
     return walk(
         table, backwards, false,
         [&](const QString &text) {
@@ -225,5 +249,5 @@ RecordSearch::Result RecordSearch::SearchFuzzy(Table &table, bool backwards)
                 from = blank + 1;
             }
         },
-        undecided);
+        asciiWords);
 }

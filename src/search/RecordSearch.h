@@ -29,8 +29,12 @@ public:
     explicit FuzzyMatcher(const QString &searchText = {});
     void setSearchText(const QString &searchText);
     bool matches(QStringView word);
+    // The same for a word of ASCII bytes, which are its UTF-16 units.
+    bool matchesAscii(QByteArrayView word);
 
 private:
+    template <typename Unit> bool matchesUnits(const Unit *word, qsizetype m);
+
     QString m_search;
     std::vector<int> m_row;
 };
