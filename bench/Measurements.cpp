@@ -8,6 +8,7 @@
 #include "contacts/VCard.h"
 #include "import/DelimitedImport.h"
 #include "import/TableFileReader.h"
+#include "letters/Greeting.h"
 #include "letters/MergeDataFile.h"
 #include "ExportBench.h"
 #include "MaintenanceBench.h"
@@ -26,10 +27,14 @@
 #include <QTextStream>
 
 #include <shapefil.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -145,16 +150,22 @@ const QList<BenchOperation> &BenchOperations()
         {"raw-sqlite-batched", K::Reference, 0, false},
         {"import-csv", K::Budget, 5.0, false},
         {"open-count", K::Budget, 0.3, true},
+        {"raw-walk-read-all", K::Reference, 0, true},
         {"walk-read-all", K::Aim, 1.5, true},
         {"mark-all-sql", K::Budget, 0.5, true},
         {"prefix-filter", K::Budget, 0.2, true},
+        {"raw-sort-by-title", K::Reference, 0, true},
         {"sort-by-title", K::Aim, 0.3, true},
         {"mark-filtered-sql", K::Budget, 0.5, true},
         {"delete-marked-walk", K::Aim, 1.5, true},
+        {"raw-mark-by-wording", K::Reference, 0, true},
         {"mark-by-wording", K::Budget, 1.5, true},
+        {"raw-delete-marked", K::Reference, 0, true},
         {"delete-marked", K::Aim, 1.5, true},
+        {"raw-search-exact-miss", K::Reference, 0, true},
         {"search-exact-miss", K::Budget, 1.0, true},
         {"search-fuzzy-miss", K::Budget, 2.0, true},
+        {"raw-merge-data-file", K::Reference, 0, true},
         {"merge-data-file", K::Budget, 1.5, true},
         {"read-dbf", K::Aim, 1.0, true},
         {"import-dbf", K::Budget, 5.0, false},
@@ -281,6 +292,18 @@ BenchResult Measurements::runOperation(const QString &name, const QString &base,
         return BenchBackup(tablePath(base), base + QStringLiteral("/.."), expected.records);
     if (name == QLatin1String("merge-data-file"))
         return mergeDataFile(base, expected);
+    if (name == QLatin1String("raw-walk-read-all"))
+        return rawWalkReadAll(base, expected);
+    if (name == QLatin1String("raw-sort-by-title"))
+        return rawSortByTitle(base, expected);
+    if (name == QLatin1String("raw-mark-by-wording"))
+        return rawMarkByWording(base, expected);
+    if (name == QLatin1String("raw-delete-marked"))
+        return rawDeleteMarked(base, expected);
+    if (name == QLatin1String("raw-search-exact-miss"))
+        return rawSearchMiss(base, expected);
+    if (name == QLatin1String("raw-merge-data-file"))
+        return rawMergeDataFile(base, expected);
     if (name == QLatin1String("read-dbf"))
         return readDbf(base, expected);
     if (name == QLatin1String("import-dbf"))
@@ -766,6 +789,11 @@ void Measurements::report(const BenchOperation &op, int size, const QList<BenchR
     const BenchResult &typical = *std::find_if(
         runs.begin(), runs.end(), [&](const BenchResult &r) { return r.seconds == median; });
     QString note = typical.note;
+    // Every operation with a plain SQLite line of its own gives its factor to it.
+    const QString raw = QStringLiteral("raw-") + name;
+    const double rawSeconds = m_seconds.value(raw).value(size, 0);
+    if (op.kind != BenchOperation::Kind::Reference && rawSeconds > 0)
+        note += QStringLiteral(", x%1 of %2").arg(median / rawSeconds, 0, 'f', 2).arg(raw);
     note += QStringLiteral(", cpu %1 s").arg(typical.cpuSeconds, 0, 'f', 3);
     if (typical.written >= 0)
         note += QStringLiteral(", %1 MB written")
@@ -804,7 +832,13 @@ BenchResult Measurements::mergeDataFile(const QString &base, const Expected &e)
     const bool written = WriteMergeDataFile(*table, m_schema.lines,
                                             QStringLiteral(LORVANE_BENCH_PROGRAM_FOLDER), file, ui);
     watch.stop();
-    const int lines = int(ReadLineFile(file).size());
+    // Lines counted in chunks: reading the whole file would be the run's peak memory.
+    int lines = 0;
+    QFile in(file);
+    if (in.open(QIODevice::ReadOnly)) {
+        while (!in.atEnd())
+            lines += int(in.read(1 << 16).count('\n'));
+    }
     return result(watch, written && lines == e.records + 1,
                   QStringLiteral("%1 lines written").arg(lines));
 }
@@ -908,4 +942,301 @@ BenchResult Measurements::importDbf(const QString &base, const Expected &e)
     if (imported.failed)
         note += QStringLiteral(", ") + imported.message;
     return result(watch, correct, note);
+}
+
+// ---------------------------------------------------------------- plain SQLite references
+
+namespace {
+
+// A connection straight on the table file, as a program without the Table
+// class would open it.
+struct RawTable
+{
+    explicit RawTable(const QString &folder)
+    {
+        const QByteArray p = QFile::encodeName(tablePath(folder));
+        if (sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            throw TableError(QStringLiteral("cannot open %1").arg(tablePath(folder)));
+        exec("PRAGMA synchronous = NORMAL");
+    }
+    ~RawTable() { sqlite3_close_v2(db); }
+    RawTable(const RawTable &) = delete;
+    RawTable &operator=(const RawTable &) = delete;
+    void exec(const char *sql)
+    {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw TableError(QStringLiteral("%1: %2").arg(QLatin1String(sql),
+                                                          QString::fromUtf8(sqlite3_errmsg(db))));
+    }
+    sqlite3_stmt *prepare(const QByteArray &sql)
+    {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+            throw TableError(QStringLiteral("%1: %2").arg(QString::fromUtf8(sql),
+                                                          QString::fromUtf8(sqlite3_errmsg(db))));
+        return st;
+    }
+    sqlite3 *db = nullptr;
+};
+
+// Whether the UTF-8 text holds the lower-case ASCII needle, a-z compared
+// without case.
+bool containsFolded(const unsigned char *text, int n, const std::string &needle)
+{
+    const int m = int(needle.size());
+    for (int i = 0; i + m <= n; ++i) {
+        int j = 0;
+        for (; j < m; ++j) {
+            unsigned char c = text[i + j];
+            if (c >= 'A' && c <= 'Z')
+                c += 32;
+            if (c != static_cast<unsigned char>(needle[size_t(j)]))
+                break;
+        }
+        if (j == m)
+            return true;
+    }
+    return false;
+}
+
+// Scans every column of every record in key order for the needle; the
+// keys of the records holding it.
+std::vector<sqlite3_int64> rawScan(RawTable &raw, const std::string &needle, int *records)
+{
+    sqlite3_stmt *st = raw.prepare("SELECT * FROM data ORDER BY ID");
+    const int columns = sqlite3_column_count(st);
+    std::vector<sqlite3_int64> hits;
+    *records = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++*records;
+        for (int c = 0; c < columns; ++c) {
+            const unsigned char *text = sqlite3_column_text(st, c);
+            if (text && containsFolded(text, sqlite3_column_bytes(st, c), needle)) {
+                hits.push_back(sqlite3_column_int64(st, 0));
+                break;
+            }
+        }
+    }
+    sqlite3_finalize(st);
+    return hits;
+}
+
+// UTF-8 to Windows-1252, "?" for what it lacks; the count of such characters.
+int appendCp1252(std::string &out, const unsigned char *p, int n)
+{
+    static const char16_t high[32] = {
+        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    int lost = 0;
+    for (int i = 0; i < n;) {
+        unsigned c = p[i];
+        if (c < 0x80) {
+            out += char(c);
+            ++i;
+            continue;
+        }
+        const int len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        unsigned cp = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+        for (int k = 1; k < len && i + k < n; ++k)
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        i += len;
+        if ((cp >= 0xA0 && cp <= 0xFF) || (cp >= 0x80 && cp < 0xA0 && !high[cp - 0x80])) {
+            out += char(cp);
+            continue;
+        }
+        char byte = '?';
+        for (int k = 0; k < 32; ++k)
+            if (high[k] && high[k] == cp)
+                byte = char(0x80 + k);
+        if (byte == '?')
+            ++lost;
+        out += byte;
+    }
+    return lost;
+}
+
+} // namespace
+
+BenchResult Measurements::rawWalkReadAll(const QString &folder, const Expected &e)
+{
+    // Every column of every record in key order, each value's text touched.
+    RawTable raw(folder);
+    Stopwatch watch;
+    watch.start();
+    sqlite3_stmt *st = raw.prepare("SELECT * FROM data ORDER BY ID");
+    const int columns = sqlite3_column_count(st);
+    int records = 0;
+    qint64 bytes = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++records;
+        for (int c = 0; c < columns; ++c) {
+            sqlite3_column_text(st, c);
+            bytes += sqlite3_column_bytes(st, c);
+        }
+    }
+    sqlite3_finalize(st);
+    watch.stop();
+    return result(watch, records == e.records,
+                  QStringLiteral("plain SQLite, %1 records, %2 bytes").arg(records).arg(bytes));
+}
+
+BenchResult Measurements::rawSortByTitle(const QString &folder, const Expected &e)
+{
+    // The keys in the order of Name under SQLite's own NOCASE collation.
+    RawTable raw(folder);
+    Stopwatch watch;
+    watch.start();
+    sqlite3_stmt *st = raw.prepare("SELECT ID FROM data ORDER BY Name COLLATE NOCASE, ID");
+    std::vector<sqlite3_int64> keys;
+    keys.reserve(size_t(e.records));
+    while (sqlite3_step(st) == SQLITE_ROW)
+        keys.push_back(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    watch.stop();
+    return result(watch, int(keys.size()) == e.records,
+                  QStringLiteral("plain SQLite, %1 keys by Name NOCASE").arg(keys.size()));
+}
+
+BenchResult Measurements::rawMarkByWording(const QString &base, const Expected &e)
+{
+    // A C scan of every column for "berlin" and the matches marked, all in
+    // one transaction.
+    const QString folder = freshCopy(base, QStringLiteral("raw-mark-wording"));
+    RawTable raw(folder);
+    Stopwatch watch;
+    watch.start();
+    raw.exec("BEGIN IMMEDIATE");
+    int records = 0;
+    const std::vector<sqlite3_int64> hits = rawScan(raw, "berlin", &records);
+    sqlite3_stmt *mark = raw.prepare("UPDATE data SET Selected = 1 WHERE ID = ?");
+    for (sqlite3_int64 key : hits) {
+        sqlite3_bind_int64(mark, 1, key);
+        sqlite3_step(mark);
+        sqlite3_reset(mark);
+    }
+    sqlite3_finalize(mark);
+    raw.exec("COMMIT");
+    watch.stop();
+    return result(watch, records == e.records && int(hits.size()) >= e.berlin,
+                  QStringLiteral("plain SQLite, %1 marked").arg(hits.size()));
+}
+
+BenchResult Measurements::rawDeleteMarked(const QString &base, const Expected &e)
+{
+    // One DELETE of the marked records.
+    const QString folder = freshCopy(base, QStringLiteral("raw-delete"));
+    const int marked =
+        ExecuteLocalSql(folder, updateStatement(QStringLiteral(" WHERE Kategorie = 'Kunde'")));
+    RawTable raw(folder);
+    Stopwatch watch;
+    watch.start();
+    raw.exec("DELETE FROM data WHERE Selected <> 0");
+    const int deleted = sqlite3_changes(raw.db);
+    watch.stop();
+    return result(watch, marked == e.kunde && deleted == marked,
+                  QStringLiteral("plain SQLite, %1 deleted").arg(deleted));
+}
+
+BenchResult Measurements::rawSearchMiss(const QString &folder, const Expected &e)
+{
+    // A C scan of every column for a word in no record.
+    RawTable raw(folder);
+    Stopwatch watch;
+    watch.start();
+    int records = 0;
+    const std::vector<sqlite3_int64> hits = rawScan(raw, "xqzwvjk", &records);
+    watch.stop();
+    return result(watch, records == e.records && hits.empty(),
+                  QStringLiteral("plain SQLite, %1 records, no hit").arg(records));
+}
+
+BenchResult Measurements::rawMergeDataFile(const QString &base, const Expected &e)
+{
+    // The marked records' columns from the sixth on, greetings looked up
+    // once per distinct salutation, converted to Windows-1252 and written in
+    // chunks to a file that is synced and renamed into place.
+    const QString folder = freshCopy(base, QStringLiteral("raw-merge"));
+    ExecuteLocalSql(folder, updateStatement(QString()));
+    const std::optional<GreetingRules> rules =
+        GreetingRules::read(GreetingFilePath(QStringLiteral(LORVANE_BENCH_PROGRAM_FOLDER)));
+    if (!rules)
+        throw TableError(QStringLiteral("no greeting rules"));
+    QStringList names;
+    int anrede = -1;
+    for (int i = 5; i < m_schema.fields.size(); ++i) {
+        if (m_schema.fields.at(i).name.compare(QLatin1String("Anrede"), Qt::CaseInsensitive) == 0)
+            anrede = i - 5;
+        names << QuoteIdentifier(m_schema.fields.at(i).name);
+    }
+    const QString file = folder + QStringLiteral("/Serienbrief.txt");
+    const QByteArray part = QFile::encodeName(file + QStringLiteral(".part"));
+    RawTable raw(folder);
+    Stopwatch watch;
+    watch.start();
+    sqlite3_stmt *st =
+        raw.prepare(QStringLiteral("SELECT %1 FROM data WHERE Selected <> 0 ORDER BY ID")
+                        .arg(names.join(QLatin1Char(',')))
+                        .toUtf8());
+    std::unordered_map<std::string, std::string> greetings;
+    FILE *out = std::fopen(part.constData(), "wb");
+    std::string chunk;
+    chunk.reserve(1 << 17);
+    for (int i = 0; i < names.size(); ++i)
+        chunk += m_schema.fields.at(i + 5).name.toStdString() + '|';
+    chunk += "\r\n";
+    int lines = 0;
+    int lost = 0;
+    const int columns = int(names.size());
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++lines;
+        for (int c = 0; c < columns; ++c) {
+            const unsigned char *text = sqlite3_column_text(st, c);
+            int n = sqlite3_column_bytes(st, c);
+            if (c == anrede) {
+                const std::string key(
+                    reinterpret_cast<const char *>(text ? text : (const unsigned char *)""),
+                    size_t(n));
+                auto it = greetings.find(key);
+                if (it == greetings.end())
+                    it = greetings
+                             .emplace(key, rules->lookup(QString::fromStdString(key)).toStdString())
+                             .first;
+                text = reinterpret_cast<const unsigned char *>(it->second.data());
+                n = int(it->second.size());
+            }
+            bool blank = true;
+            for (int k = 0; k < n && blank; ++k)
+                blank = text[k] <= 32;
+            if (blank) {
+                chunk += " |";
+                continue;
+            }
+            const size_t from = chunk.size();
+            lost += appendCp1252(chunk, text, n) ? 1 : 0;
+            for (size_t k = from; k < chunk.size(); ++k) {
+                if (chunk[k] == '|')
+                    chunk[k] = '/';
+                else if (chunk[k] == '\r' || chunk[k] == '\n')
+                    chunk[k] = ' ';
+            }
+            chunk += '|';
+        }
+        chunk += "\r\n";
+        if (chunk.size() >= (1 << 16)) {
+            std::fwrite(chunk.data(), 1, chunk.size(), out);
+            chunk.clear();
+        }
+    }
+    sqlite3_finalize(st);
+    std::fwrite(chunk.data(), 1, chunk.size(), out);
+    std::fflush(out);
+    fdatasync(fileno(out));
+    std::fclose(out);
+    std::rename(part.constData(), QFile::encodeName(file).constData());
+    watch.stop();
+    return result(watch, lines == e.records,
+                  QStringLiteral("plain SQLite, %1 lines, %2 values lost characters")
+                      .arg(lines + 1)
+                      .arg(lost));
 }

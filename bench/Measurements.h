@@ -85,6 +85,13 @@ private:
     BenchResult deleteMarked(const QString &base, const Expected &e);
     BenchResult searchMiss(const QString &folder, const Expected &e, bool fuzzy);
     BenchResult mergeDataFile(const QString &base, const Expected &e);
+    // Plain SQLite doing the same work the best way, for the ratios.
+    BenchResult rawWalkReadAll(const QString &folder, const Expected &e);
+    BenchResult rawSortByTitle(const QString &folder, const Expected &e);
+    BenchResult rawMarkByWording(const QString &base, const Expected &e);
+    BenchResult rawDeleteMarked(const QString &base, const Expected &e);
+    BenchResult rawSearchMiss(const QString &folder, const Expected &e);
+    BenchResult rawMergeDataFile(const QString &base, const Expected &e);
     // The generated records as a dBASE file next to the base table.
     QString dbaseFile(const QString &base, int count);
     BenchResult readDbf(const QString &base, const Expected &e);

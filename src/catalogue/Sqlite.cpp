@@ -1,6 +1,7 @@
 #include "Sqlite.h"
 
 #include "TableError.h"
+#include "util/Cp1252.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -65,6 +67,137 @@ void foldFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_text(ctx, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
 }
 
+void appendSortBase(QString &out, QChar c);
+
+// CompareForSort's view of the characters up to U+017F (ASCII, Latin-1 and
+// Latin Extended-A, the letters of German and most European names), taken
+// from the same functions so that it cannot disagree with them.
+struct SortLetter
+{
+    char16_t base[2];
+    int baseLength = 0; // 0: not covered, use CompareForSort
+    char16_t lower = 0;
+};
+constexpr char32_t kSortTableEnd = 0x180;
+
+const SortLetter *sortTable()
+{
+    static const std::vector<SortLetter> table = [] {
+        std::vector<SortLetter> t(kSortTableEnd);
+        for (char32_t c = 0; c < kSortTableEnd; ++c) {
+            QString base;
+            appendSortBase(base, QChar(char16_t(c)));
+            const QString lower = FoldCase(QString(QChar(char16_t(c))));
+            if (base.size() < 1 || base.size() > 2 || lower.size() != 1)
+                continue;
+            t[c].base[0] = base.at(0).unicode();
+            t[c].base[1] = base.size() > 1 ? base.at(1).unicode() : 0;
+            t[c].baseLength = int(base.size());
+            t[c].lower = lower.at(0).unicode();
+        }
+        return t;
+    }();
+    return table.data();
+}
+
+// Reads UTF-8 text one covered character at a time; false at the end or
+// at a character the table does not cover (then covered() is false).
+class SortReader
+{
+public:
+    SortReader(const unsigned char *p, int n) : m_p(p), m_n(n) {}
+    bool next(char32_t *c)
+    {
+        if (m_i >= m_n)
+            return false;
+        const int length = DecodeUtf8(m_p + m_i, m_n - m_i, c);
+        if (length == 0 || *c >= kSortTableEnd || sortTable()[*c].baseLength == 0) {
+            m_covered = false;
+            return false;
+        }
+        m_i += length;
+        return true;
+    }
+    bool covered() const { return m_covered; }
+    void restart() { m_i = 0; }
+
+private:
+    const unsigned char *m_p;
+    int m_n;
+    int m_i = 0;
+    bool m_covered = true;
+};
+
+// CompareForSort on UTF-8 without building strings, for text whose
+// characters the table covers; -2 when it does not.
+int compareCovered(const unsigned char *a, int n1, const unsigned char *b, int n2)
+{
+    const SortLetter *table = sortTable();
+    // The base letters, compared as CompareForSort compares its keys.
+    {
+        SortReader x(a, n1), y(b, n2);
+        char16_t bx[2], by[2];
+        int hx = 0, lx = 0, hy = 0, ly = 0; // read position and length in the pending base
+        for (;;) {
+            char32_t c;
+            if (hx == lx) {
+                if (!x.next(&c)) {
+                    if (!x.covered())
+                        return -2;
+                    lx = hx = 0;
+                } else {
+                    bx[0] = table[c].base[0];
+                    bx[1] = table[c].base[1];
+                    lx = table[c].baseLength;
+                    hx = 0;
+                }
+            }
+            if (hy == ly) {
+                if (!y.next(&c)) {
+                    if (!y.covered())
+                        return -2;
+                    ly = hy = 0;
+                } else {
+                    by[0] = table[c].base[0];
+                    by[1] = table[c].base[1];
+                    ly = table[c].baseLength;
+                    hy = 0;
+                }
+            }
+            const bool endX = lx == 0, endY = ly == 0;
+            if (endX || endY) {
+                if (endX != endY)
+                    return endX ? -1 : 1;
+                break;
+            }
+            if (bx[hx] != by[hy])
+                return bx[hx] < by[hy] ? -1 : 1;
+            ++hx;
+            ++hy;
+        }
+    }
+    // Equal keys: lower case, then the exact characters (code point order is
+    // UTF-16 order below U+0180). Both texts are covered and equally long in
+    // characters here only if their keys matched; compare to the shorter end.
+    for (int pass = 0; pass < 2; ++pass) {
+        SortReader x(a, n1), y(b, n2);
+        for (;;) {
+            char32_t cx = 0, cy = 0;
+            const bool hasX = x.next(&cx), hasY = y.next(&cy);
+            if (!hasX || !hasY) {
+                if (hasX != hasY)
+                    return hasX ? 1 : -1;
+                break;
+            }
+            const char16_t ux = pass == 0 ? table[cx].lower : char16_t(cx);
+            const char16_t uy = pass == 0 ? table[cy].lower : char16_t(cy);
+            if (ux != uy)
+                return ux < uy ? -1 : 1;
+        }
+    }
+    return 0;
+}
+
 int sortCollation(void *, int n1, const void *p1, int n2, const void *p2)
 {
     const auto *a = static_cast<const unsigned char *>(p1);
@@ -74,9 +207,13 @@ int sortCollation(void *, int n1, const void *p1, int n2, const void *p2)
     int exact = 0;
     for (int i = 0; i < n; ++i) {
         unsigned char x = a[i], y = b[i];
-        if (x >= 0x80 || y >= 0x80)
+        if (x >= 0x80 || y >= 0x80) {
+            const int c = compareCovered(a, n1, b, n2);
+            if (c != -2)
+                return c;
             return CompareForSort(QString::fromUtf8(reinterpret_cast<const char *>(a), n1),
                                   QString::fromUtf8(reinterpret_cast<const char *>(b), n2));
+        }
         if (exact == 0 && x != y)
             exact = x < y ? -1 : 1;
         if (x >= 'A' && x <= 'Z')
@@ -247,6 +384,23 @@ bool SqliteStatement::isNullAt(int column) const
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
+int SqliteStatement::typeAt(int column) const
+{
+    return sqlite3_column_type(m_stmt, column);
+}
+
+double SqliteStatement::doubleAt(int column) const
+{
+    return sqlite3_column_double(m_stmt, column);
+}
+
+const char *SqliteStatement::utf8At(int column, int *bytes) const
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    *bytes = sqlite3_column_bytes(m_stmt, column);
+    return p;
+}
+
 QString SqliteStatement::textAt(int column) const
 {
     const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
@@ -297,7 +451,7 @@ void SqliteConnection::open(const QString &path, bool create)
 
 void SqliteConnection::close()
 {
-    m_dataVersion = SqliteStatement();
+    m_readProbe = SqliteStatement();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -323,14 +477,21 @@ int SqliteConnection::changes() const
     return sqlite3_changes(m_db);
 }
 
-qint64 SqliteConnection::dataVersion()
+qint64 SqliteConnection::dataVersion(bool lookForOthers)
 {
-    if (!m_dataVersion.isValid())
-        m_dataVersion = prepare(QStringLiteral("PRAGMA data_version"));
-    m_dataVersion.reset();
-    qint64 v = 0;
-    if (m_dataVersion.step())
-        v = m_dataVersion.int64At(0);
-    m_dataVersion.reset();
-    return v;
+    // A write by another connection only shows in the pager's counter once a
+    // read transaction has begun; a statement that reads the header starts one.
+    if (lookForOthers) {
+        if (!m_readProbe.isValid())
+            m_readProbe = prepare(QStringLiteral("PRAGMA schema_version"));
+        m_readProbe.reset();
+        m_readProbe.exec();
+        m_readProbe.reset();
+    }
+    // The file control counts this connection's own commits as well, and
+    // costs no statement.
+    unsigned int version = 0;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
+        fail(m_db, QStringLiteral("Fehler beim Zugriff auf die Tabelle"));
+    return qint64(version);
 }

@@ -30,6 +30,11 @@ public:
     QVariant valueAt(int column) const;
     QString textAt(int column) const;
     bool isNullAt(int column) const;
+    // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL.
+    int typeAt(int column) const;
+    double doubleAt(int column) const;
+    // The column's text as UTF-8, valid until the next step or reset.
+    const char *utf8At(int column, int *bytes) const;
 
 private:
     sqlite3 *m_db = nullptr;
@@ -55,11 +60,14 @@ public:
     SqliteStatement prepare(const QString &sql) const { return SqliteStatement(m_db, sql); }
     qint64 lastInsertId() const;
     int changes() const;
-    qint64 dataVersion();
+    // Changes with every commit to the file, this connection's own included.
+    // lookForOthers first begins a read so that another connection's commit
+    // is seen; without it the call costs no statement.
+    qint64 dataVersion(bool lookForOthers);
 
 private:
     sqlite3 *m_db = nullptr;
-    SqliteStatement m_dataVersion;
+    SqliteStatement m_readProbe;
 };
 
 QString QuoteIdentifier(const QString &name);

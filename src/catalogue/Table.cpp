@@ -11,13 +11,17 @@
 #include <QLocale>
 #include <QSet>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
-constexpr int kBlock = 128;                // records read per query
-constexpr int kCacheLimit = 8192;          // cached records before the cache is dropped
+constexpr int kBlock = 256;       // records read per query
+constexpr int kCacheLimit = 8192; // cached records before the cache is dropped
+constexpr int kSparseRange = 8;   // a key range up to this many times the block is read whole
 constexpr int kApplicationId = 0x4C565442; // marks our table files
 
 const QString kData = QStringLiteral("data");
@@ -120,6 +124,178 @@ private:
     std::vector<qint64> m_data;
     size_t m_gapStart = 0;
     size_t m_gapEnd = 0;
+};
+
+// One cached record: its values as SQLite gave them, text still UTF-8, so
+// that nothing is converted that nobody reads.
+struct Table::CachedRow
+{
+    struct Cell
+    {
+        int type = SQLITE_NULL;
+        int length = 0; // of the text
+        union {
+            qint64 integer = 0; // the offset into text for SQLITE_TEXT
+            double real;
+        };
+    };
+    qint64 key = 0;
+    std::vector<Cell> cells;
+    std::string text;
+
+    void setText(int f, const char *p, int n)
+    {
+        Cell &c = cells[size_t(f)];
+        c.type = SQLITE_TEXT;
+        c.integer = qint64(text.size());
+        c.length = n;
+        text.append(p ? p : "", size_t(n));
+    }
+    QVariant value(int f) const
+    {
+        const Cell &c = cells[size_t(f)];
+        switch (c.type) {
+        case SQLITE_INTEGER:
+            return QVariant(c.integer);
+        case SQLITE_FLOAT:
+            return QVariant(c.real);
+        case SQLITE_NULL:
+            return QVariant();
+        default:
+            return QVariant(utf16(f));
+        }
+    }
+    QString utf16(int f) const
+    {
+        const Cell &c = cells[size_t(f)];
+        return QString::fromUtf8(text.data() + c.integer, c.length);
+    }
+    // The row as a post binds it (SqliteStatement::bind).
+    static CachedRow fromValues(qint64 key, const std::vector<QVariant> &values)
+    {
+        CachedRow r;
+        r.key = key;
+        r.cells.resize(values.size());
+        for (size_t f = 0; f < values.size(); ++f) {
+            const QVariant &v = values[f];
+            if (!v.isValid() || v.isNull())
+                continue;
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::ULongLong:
+                r.cells[f].type = SQLITE_INTEGER;
+                r.cells[f].integer = v.toLongLong();
+                break;
+            case QMetaType::Double:
+                r.cells[f].type = SQLITE_FLOAT;
+                r.cells[f].real = v.toDouble();
+                break;
+            default: {
+                const QByteArray utf8 = v.toString().toUtf8();
+                r.setText(int(f), utf8.constData(), int(utf8.size()));
+            }
+            }
+        }
+        return r;
+    }
+};
+
+// Blocks of cached records by position, kept in step with the key list, so
+// a walk finds its record without a lookup by key and inserts or deletes at
+// the cursor cost no re-read.
+class Table::RowCache
+{
+public:
+    const CachedRow *find(int position)
+    {
+        if (m_hint < m_blocks.size() && m_blocks[m_hint].holds(position))
+            return &m_blocks[m_hint].rows[size_t(position - m_blocks[m_hint].start)];
+        for (size_t b = 0; b < m_blocks.size(); ++b) {
+            if (m_blocks[b].holds(position)) {
+                m_hint = b;
+                return &m_blocks[b].rows[size_t(position - m_blocks[b].start)];
+            }
+        }
+        return nullptr;
+    }
+    // Up to want positions around position (not cached) that overlap no block.
+    std::pair<int, int> freeRange(int position, int want, int count) const
+    {
+        int start = std::max(0, std::min(position - want / 4, count - want));
+        int end = std::min(count, start + want);
+        for (const Block &b : m_blocks) {
+            if (b.end() <= position && b.end() > start)
+                start = b.end();
+            if (b.start > position && b.start < end)
+                end = b.start;
+        }
+        return {start, end};
+    }
+    void add(int start, std::vector<CachedRow> rows)
+    {
+        m_blocks.push_back({start, std::move(rows)});
+        m_hint = m_blocks.size() - 1;
+    }
+    int rowCount() const
+    {
+        size_t n = 0;
+        for (const Block &b : m_blocks)
+            n += b.rows.size();
+        return int(n);
+    }
+    void clear()
+    {
+        m_blocks.clear();
+        m_hint = 0;
+    }
+    void erased(int position)
+    {
+        for (auto b = m_blocks.begin(); b != m_blocks.end();) {
+            if (position < b->start) {
+                --b->start;
+            } else if (position < b->end()) {
+                b->rows.erase(b->rows.begin() + (position - b->start));
+                if (b->rows.empty()) {
+                    b = m_blocks.erase(b);
+                    continue;
+                }
+            }
+            ++b;
+        }
+    }
+    // A row inserted at a block's either end joins it; one block takes it.
+    void inserted(int position, CachedRow row)
+    {
+        bool placed = false;
+        for (Block &b : m_blocks) {
+            if (!placed && position >= b.start && position <= b.end()) {
+                b.rows.insert(b.rows.begin() + (position - b.start), std::move(row));
+                placed = true;
+            } else if (position <= b.start) {
+                ++b.start;
+            }
+        }
+    }
+    void replace(int position, CachedRow row)
+    {
+        for (Block &b : m_blocks)
+            if (b.holds(position))
+                b.rows[size_t(position - b.start)] = std::move(row);
+    }
+
+private:
+    struct Block
+    {
+        int start;
+        std::vector<CachedRow> rows;
+        int end() const { return start + int(rows.size()); }
+        bool holds(int position) const { return position >= start && position < end(); }
+    };
+    std::vector<Block> m_blocks;
+    size_t m_hint = 0;
 };
 
 bool FieldTypeFromName(const QString &typeName, FieldType *type)
@@ -321,7 +497,10 @@ void Table::create(const QString &path, const QList<FieldDef> &fields,
 
 // ---------------------------------------------------------------- open/close
 
-Table::Table(QObject *parent) : QObject(parent), m_keys(std::make_unique<KeyList>()) {}
+Table::Table(QObject *parent)
+    : QObject(parent), m_keys(std::make_unique<KeyList>()), m_rows(std::make_unique<RowCache>())
+{
+}
 
 Table::~Table()
 {
@@ -398,6 +577,7 @@ void Table::open()
     } catch (...) {
         m_state = State::Inactive;
         m_selectBlock = {};
+        m_selectRange = {};
         m_insert = {};
         m_update = {};
         m_delete = {};
@@ -418,13 +598,15 @@ void Table::close()
 {
     if (!isOpen())
         return;
+    m_inBatch = false; // closing the connection takes an open batch back
     m_state = State::Inactive;
     m_buffer.clear();
-    m_cache.clear();
+    m_rows->clear();
     m_keys->assign({});
     m_pos = -1;
     m_eof = m_bof = true;
     m_selectBlock = {};
+    m_selectRange = {};
     m_insert = {};
     m_update = {};
     m_delete = {};
@@ -520,6 +702,9 @@ void Table::buildStatements()
     m_selectBlock = m_db.prepare(
         QStringLiteral("SELECT %1, %2 FROM data WHERE %1 IN (%3)")
             .arg(m_keyColumn, cols.join(QLatin1Char(',')), inIds.join(QLatin1Char(','))));
+    m_selectRange = m_db.prepare(QStringLiteral("SELECT %1, %2 FROM data WHERE %1 BETWEEN ? AND ? "
+                                                "ORDER BY %1")
+                                     .arg(m_keyColumn, cols.join(QLatin1Char(','))));
     if (insertCols.isEmpty())
         m_insert = m_db.prepare(QStringLiteral("INSERT INTO data DEFAULT VALUES"));
     else
@@ -578,8 +763,8 @@ void Table::reloadKeys(qint64 keepKey)
     while (st.step())
         keys.push_back(st.int64At(0));
     m_keys->assign(std::move(keys));
-    m_cache.clear();
-    m_dataVersion = m_db.dataVersion();
+    m_rows->clear();
+    m_dataVersion = m_db.dataVersion(false);
     if (!m_filterSql.isEmpty()) {
         m_filterCheck = m_db.prepare(
             QStringLiteral("SELECT 1 FROM data WHERE %1=? AND (%2)").arg(m_keyColumn, m_filterSql));
@@ -596,7 +781,7 @@ void Table::reloadKeys(qint64 keepKey)
 
 void Table::rereadIfChanged()
 {
-    if (m_db.dataVersion() != m_dataVersion) {
+    if (m_db.dataVersion(true) != m_dataVersion) {
         const int before = m_pos;
         reloadKeys(bookmark());
         Q_UNUSED(before);
@@ -814,57 +999,109 @@ qint64 Table::keyAt(int position) const
     return position >= 0 && position < m_keys->size() ? m_keys->at(position) : 0;
 }
 
-const Table::Row *Table::rowAt(int position)
+const Table::CachedRow *Table::rowAt(int position)
 {
     if (!isOpen() || position < 0 || position >= m_keys->size())
         return nullptr;
-    const qint64 key = m_keys->at(position);
-    auto it = m_cache.constFind(key);
-    if (it != m_cache.constEnd())
-        return &*it;
-    if (m_cache.size() > kCacheLimit)
-        m_cache.clear();
-    // Read the block the position falls in, so walks and views in either
-    // direction hit the cache.
-    const int n = m_keys->size();
-    const int start = std::max(0, std::min(position - kBlock / 4, n - kBlock));
-    const int end = std::min(n, start + kBlock);
-    m_selectBlock.reset();
-    for (int i = 0; i < kBlock; ++i) {
-        if (start + i < end)
-            m_selectBlock.bindInt64(i + 1, m_keys->at(start + i));
-        else
-            m_selectBlock.bind(i + 1, QVariant());
-    }
+    if (const CachedRow *r = m_rows->find(position))
+        return r;
+    if (m_rows->rowCount() > kCacheLimit)
+        m_rows->clear();
+    // Read a block around the position, so walks and views in either
+    // direction find their records cached.
+    const auto [start, end] = m_rows->freeRange(position, kBlock, m_keys->size());
     const int nf = int(m_fields.size());
-    while (m_selectBlock.step()) {
-        Row row(static_cast<size_t>(nf));
-        for (int f = 0; f < nf; ++f)
-            row[size_t(f)] = m_selectBlock.valueAt(f + 1);
-        m_cache.insert(m_selectBlock.int64At(0), std::move(row));
+    std::vector<CachedRow> rows(size_t(end - start));
+    bool ascending = true;
+    for (int i = 0; i < end - start; ++i) {
+        rows[size_t(i)].key = m_keys->at(start + i);
+        rows[size_t(i)].cells.resize(size_t(nf));
+        rows[size_t(i)].text.reserve(256);
+        if (i > 0 && rows[size_t(i)].key <= rows[size_t(i - 1)].key)
+            ascending = false;
     }
-    m_selectBlock.reset();
-    it = m_cache.constFind(key);
-    if (it == m_cache.constEnd()) {
-        // Deleted behind our back: show it empty rather than fail.
-        m_cache.insert(key, Row(size_t(nf), QVariant()));
-        it = m_cache.constFind(key);
+    const auto fill = [nf](CachedRow &row, const SqliteStatement &st) {
+        for (int f = 0; f < nf; ++f) {
+            CachedRow::Cell &c = row.cells[size_t(f)];
+            c.type = st.typeAt(f + 1);
+            if (c.type == SQLITE_INTEGER) {
+                c.integer = st.int64At(f + 1);
+            } else if (c.type == SQLITE_FLOAT) {
+                c.real = st.doubleAt(f + 1);
+            } else if (c.type != SQLITE_NULL) {
+                int n = 0;
+                const char *p = st.utf8At(f + 1, &n);
+                row.setText(f, p, n);
+            }
+        }
+    };
+    // Records deleted behind our back stay empty rather than fail.
+    const qint64 first = rows.front().key, last = rows.back().key;
+    if (ascending && last - first < qint64(kSparseRange) * qint64(rows.size())) {
+        // Keys in order (the primary order): one range scan, merged with the list.
+        m_selectRange.reset();
+        m_selectRange.bindInt64(1, first);
+        m_selectRange.bindInt64(2, last);
+        size_t i = 0;
+        while (i < rows.size() && m_selectRange.step()) {
+            const qint64 key = m_selectRange.int64At(0);
+            while (i < rows.size() && rows[i].key < key)
+                ++i;
+            if (i < rows.size() && rows[i].key == key)
+                fill(rows[i++], m_selectRange);
+        }
+        m_selectRange.reset();
+    } else {
+        std::vector<std::pair<qint64, size_t>> byKey;
+        byKey.reserve(rows.size());
+        m_selectBlock.reset();
+        for (int i = 0; i < kBlock; ++i) {
+            if (size_t(i) < rows.size()) {
+                m_selectBlock.bindInt64(i + 1, rows[size_t(i)].key);
+                byKey.emplace_back(rows[size_t(i)].key, size_t(i));
+            } else {
+                m_selectBlock.bind(i + 1, QVariant());
+            }
+        }
+        std::sort(byKey.begin(), byKey.end());
+        while (m_selectBlock.step()) {
+            const qint64 key = m_selectBlock.int64At(0);
+            const auto it =
+                std::lower_bound(byKey.begin(), byKey.end(), std::make_pair(key, size_t(0)));
+            if (it != byKey.end() && it->first == key)
+                fill(rows[it->second], m_selectBlock);
+        }
+        m_selectBlock.reset();
     }
-    return &*it;
+    m_rows->add(start, std::move(rows));
+    return m_rows->find(position);
 }
 
-const Table::Row &Table::currentRow()
+void Table::eraseKey(int position)
 {
-    static const Row empty;
+    m_keys->erase(position);
+    m_rows->erased(position);
+}
+
+void Table::insertKey(int position, qint64 key, const Row &row)
+{
+    m_keys->insert(position, key);
+    m_rows->inserted(position, CachedRow::fromValues(key, row));
+}
+
+QVariant Table::currentValue(int field)
+{
     if (m_state == State::Edit || m_state == State::Insert)
-        return m_buffer;
-    const Row *r = rowAt(m_pos);
-    return r ? *r : empty;
+        return size_t(field) < m_buffer.size() ? m_buffer[size_t(field)] : QVariant();
+    const CachedRow *r = rowAt(m_pos);
+    return r && field >= 0 && field < m_fields.size() ? r->value(field) : QVariant();
 }
 
-void Table::forgetRow(qint64 key)
+QString Table::currentText(int field)
 {
-    m_cache.remove(key);
+    if (m_state == State::Edit || m_state == State::Insert)
+        return textOf(m_fields.at(field), currentValue(field));
+    return textAt(m_pos, field);
 }
 
 QVariant Table::valueAt(int position, int field)
@@ -876,14 +1113,38 @@ QVariant Table::valueAt(int position, int field)
     if ((m_state == State::Edit && position == m_pos) ||
         (m_state == State::Insert && position == int(m_keys->size())))
         return m_buffer.at(size_t(field));
-    const Row *r = rowAt(position);
-    return r ? r->at(size_t(field)) : QVariant();
+    const CachedRow *r = rowAt(position);
+    return r ? r->value(field) : QVariant();
+}
+
+bool Table::utf8At(int position, int field, QByteArrayView *text)
+{
+    if (field < 0 || field >= m_fields.size() || !isTextType(m_fields.at(field).type) ||
+        (m_state == State::Edit && position == m_pos) ||
+        (m_state == State::Insert && position == int(m_keys->size())))
+        return false;
+    const CachedRow *r = rowAt(position);
+    if (!r || r->cells[size_t(field)].type != SQLITE_TEXT)
+        return false;
+    const CachedRow::Cell &c = r->cells[size_t(field)];
+    *text = QByteArrayView(r->text.data() + c.integer, c.length);
+    return true;
 }
 
 QString Table::textAt(int position, int field)
 {
     if (field < 0 || field >= m_fields.size())
         return {};
+    if (!((m_state == State::Edit && position == m_pos) ||
+          (m_state == State::Insert && position == int(m_keys->size())))) {
+        // Text of a text field straight from the cache, without a QVariant.
+        const CachedRow *r = rowAt(position);
+        if (!r)
+            return {};
+        if (r->cells[size_t(field)].type == SQLITE_TEXT && isTextType(m_fields.at(field).type))
+            return r->utf16(field);
+        return textOf(m_fields.at(field), r->value(field));
+    }
     return textOf(m_fields.at(field), valueAt(position, field));
 }
 
@@ -918,7 +1179,10 @@ void Table::edit()
         append();
         return;
     }
-    m_buffer = *rowAt(m_pos);
+    m_buffer.assign(size_t(m_fields.size()), QVariant());
+    if (const CachedRow *r = rowAt(m_pos))
+        for (int f = 0; f < m_fields.size(); ++f)
+            m_buffer[size_t(f)] = r->value(f);
     m_editKey = m_keys->at(m_pos);
     setState(State::Edit);
 }
@@ -953,11 +1217,13 @@ bool Table::passesFilter(qint64 key)
     return ok;
 }
 
-int Table::compareRows(const Row &a, qint64 keyA, const Row &b, qint64 keyB) const
+int Table::compareRowAt(const Row &a, qint64 keyA, int positionB)
 {
+    const qint64 keyB = m_keys->at(positionB);
+    const CachedRow *b = rowAt(positionB);
     for (int f : orderFields()) {
         const QVariant &x = a.at(size_t(f));
-        const QVariant &y = b.at(size_t(f));
+        const QVariant y = b ? b->value(f) : QVariant();
         const bool xn = x.isNull(), yn = y.isNull();
         if (xn || yn) {
             if (xn != yn)
@@ -989,7 +1255,7 @@ int Table::insertPosition(qint64 key, const Row &row)
         if (byKeyOnly)
             c = key < midKey ? -1 : (key > midKey ? 1 : 0);
         else
-            c = compareRows(row, key, *rowAt(mid), midKey);
+            c = compareRowAt(row, key, mid);
         if (c < 0)
             hi = mid;
         else
@@ -1022,7 +1288,7 @@ void Table::post()
         throw;
     }
     st.reset();
-    m_dataVersion = m_db.dataVersion();
+    m_dataVersion = m_db.dataVersion(false);
 
     const bool inserted = m_state == State::Insert;
     const qint64 key = inserted ? m_db.lastInsertId() : m_editKey;
@@ -1034,25 +1300,23 @@ void Table::post()
     m_state = State::Browse;
 
     const bool visible = passesFilter(key);
-    if (m_cache.size() > kCacheLimit)
-        m_cache.clear(); // appending walks never read, so bound the cache here too
+    if (m_rows->rowCount() > kCacheLimit)
+        m_rows->clear(); // appending walks never read, so bound the cache here too
     if (inserted) {
-        m_cache.insert(key, row);
         if (visible) {
             const int pos = insertPosition(key, row);
-            m_keys->insert(pos, key);
+            insertKey(pos, key, row);
             m_pos = pos;
             if (!controlsDisabled())
                 emit recordInserted(pos);
         }
     } else {
         const int oldPos = m_keys->indexOf(key, m_pos);
-        m_cache.insert(key, row);
         if (oldPos >= 0) {
-            m_keys->erase(oldPos);
+            eraseKey(oldPos);
             if (visible) {
                 const int pos = insertPosition(key, row);
-                m_keys->insert(pos, key);
+                insertKey(pos, key, row);
                 m_pos = pos;
                 if (!controlsDisabled()) {
                     if (pos == oldPos)
@@ -1092,10 +1356,9 @@ void Table::deleteRecord()
     m_delete.bindInt64(1, key);
     m_delete.exec();
     m_delete.reset();
-    m_dataVersion = m_db.dataVersion();
-    forgetRow(key);
+    m_dataVersion = m_db.dataVersion(false);
     const int removed = m_pos;
-    m_keys->erase(m_pos);
+    eraseKey(m_pos);
     const int n = m_keys->size();
     m_bof = false;
     m_eof = false;
@@ -1111,6 +1374,159 @@ void Table::deleteRecord()
         emit recordRemoved(removed);
         emit afterScroll();
     }
+}
+
+void Table::beginBatch()
+{
+    requireOpen("batch");
+    if (m_inBatch)
+        throw TableError(QStringLiteral("Die Tabelle ist schon in einer Sammelbearbeitung."));
+    // The write lock from the start, so no other writer can come between.
+    m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    m_inBatch = true;
+}
+
+void Table::commitBatch()
+{
+    if (!m_inBatch)
+        return;
+    m_db.exec(QStringLiteral("COMMIT"));
+    m_inBatch = false;
+    m_dataVersion = m_db.dataVersion(false);
+}
+
+TableBatch::~TableBatch()
+{
+    try {
+        m_table.commitBatch();
+    } catch (...) {
+        // Unwinding already: the first error is the one to report.
+    }
+}
+
+bool Table::booleanOf(const FieldDef &def, const QVariant &v)
+{
+    if (v.isNull())
+        return false;
+    if (def.type == FieldType::Boolean)
+        return v.toLongLong() != 0;
+    bool b = false;
+    return ParseBooleanText(textOf(def, v), &b) && b;
+}
+
+namespace {
+
+// lv_true(value): the truth of a value of the field given as user data, by
+// Table::booleanOf, so a statement selects exactly what a walk over the
+// records would.
+void trueFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const FieldDef &def = *static_cast<const FieldDef *>(sqlite3_user_data(ctx));
+    sqlite3_value *v = argv[0];
+    QVariant value;
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        break;
+    case SQLITE_INTEGER:
+        value = QVariant(qint64(sqlite3_value_int64(v)));
+        break;
+    case SQLITE_FLOAT:
+        value = QVariant(sqlite3_value_double(v));
+        break;
+    default:
+        value = QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)),
+                                           sqlite3_value_bytes(v)));
+    }
+    sqlite3_result_int(ctx, Table::booleanOf(def, value) ? 1 : 0);
+}
+
+// Collects the keys of the rows a statement deletes from the records.
+void collectDeleted(void *keys, int op, const char *, const char *table, sqlite3_int64 rowid)
+{
+    if (op == SQLITE_DELETE && std::strcmp(table, "data") == 0)
+        static_cast<std::vector<qint64> *>(keys)->push_back(rowid);
+}
+
+} // namespace
+
+int Table::deleteWhereTrue(int field, const std::function<void(int)> &deleted)
+{
+    requireOpen("delete");
+    checkBrowseMode();
+    if (field < 0 || field >= m_fields.size())
+        throw TableError(
+            QStringLiteral("Feldindex %1 außerhalb des gültigen Bereichs.").arg(field));
+    const FieldDef def = m_fields.at(field);
+    std::vector<qint64> gone;
+    // Registered for this statement only: they point at local data.
+    struct Registration
+    {
+        sqlite3 *db;
+        Registration(sqlite3 *handle, const FieldDef *def, std::vector<qint64> *keys) : db(handle)
+        {
+            if (sqlite3_create_function_v2(db, "lv_true", 1, SQLITE_UTF8,
+                                           const_cast<FieldDef *>(def), trueFunction, nullptr,
+                                           nullptr, nullptr) != SQLITE_OK)
+                throw TableError(QStringLiteral("Fehler beim Zugriff auf die Tabelle"));
+            sqlite3_update_hook(db, collectDeleted, keys);
+        }
+        ~Registration()
+        {
+            sqlite3_update_hook(db, nullptr, nullptr);
+            sqlite3_create_function_v2(db, "lv_true", 1, SQLITE_UTF8, nullptr, nullptr, nullptr,
+                                       nullptr, nullptr);
+        }
+    } registration(m_db.handle(), &def, &gone);
+    // A stored flag is an integer, whose truth booleanOf reads as "not 0":
+    // no call per record for it.
+    const QString column = QuoteIdentifier(def.name);
+    const QString condition =
+        def.type == FieldType::Boolean
+            ? QStringLiteral("CASE WHEN typeof(%1) = 'integer' THEN %1 <> 0 ELSE lv_true(%1) END")
+                  .arg(column)
+            : QStringLiteral("lv_true(%1)").arg(column);
+    const bool ownTransaction = !m_inBatch;
+    if (ownTransaction)
+        m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        m_db.exec(QStringLiteral("DELETE FROM data WHERE ") + condition);
+        // Reported before the commit: a kill from here on leaves every record.
+        if (deleted)
+            for (size_t k = 1; k <= gone.size(); ++k)
+                deleted(int(k));
+        if (ownTransaction)
+            m_db.exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        if (ownTransaction) {
+            try {
+                m_db.exec(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+                // The first error is the one to report.
+            }
+        }
+        throw;
+    }
+    m_dataVersion = m_db.dataVersion(false);
+    // The key list without the deleted keys, in its order; no re-read.
+    std::sort(gone.begin(), gone.end());
+    std::vector<qint64> keys;
+    keys.reserve(size_t(m_keys->size()) - std::min(gone.size(), size_t(m_keys->size())));
+    for (int i = 0; i < m_keys->size(); ++i) {
+        const qint64 k = m_keys->at(i);
+        if (!std::binary_search(gone.begin(), gone.end(), k))
+            keys.push_back(k);
+    }
+    m_keys->assign(std::move(keys));
+    m_rows->clear();
+    const int count = int(gone.size());
+    const int n = m_keys->size();
+    m_pos = n == 0 ? -1 : std::clamp(m_pos, 0, n - 1);
+    m_eof = m_bof = n == 0;
+    if (!controlsDisabled()) {
+        emit recordsReset();
+        emit afterScroll();
+    }
+    return count;
 }
 
 // ---------------------------------------------------------------- fields
@@ -1262,13 +1678,12 @@ bool Field::isNull() const
 
 QVariant Field::value() const
 {
-    const auto &row = m_table->currentRow();
-    return size_t(m_index) < row.size() ? row.at(size_t(m_index)) : QVariant();
+    return m_table->currentValue(m_index);
 }
 
 QString Field::asString() const
 {
-    return Table::textOf(def(), value());
+    return m_table->currentText(m_index);
 }
 
 bool Field::asBoolean() const

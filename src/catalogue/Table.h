@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -117,6 +118,21 @@ public:
     void cancel();
     void deleteRecord();
 
+    // Posts and deletes from beginBatch to commitBatch are one transaction:
+    // a program killed before the commit leaves the file as before the
+    // batch. A commit is as durable as a post. Batches do not nest.
+    void beginBatch();
+    void commitBatch();
+    bool inBatch() const { return m_inBatch; }
+
+    // Deletes, in one statement and filter or not, every record whose field
+    // reads true by Field::asBoolean, calling deleted(k) for k = 1..n before
+    // the statement commits. Keeps the index, filter and cursor position;
+    // returns n.
+    int deleteWhereTrue(int field, const std::function<void(int)> &deleted);
+    // The truth of a stored value as Field::asBoolean reads it.
+    static bool booleanOf(const FieldDef &def, const QVariant &stored);
+
     int fieldCount() const { return int(m_fields.size()); }
     const QList<FieldDef> &fieldDefs() const { return m_fields; }
     const QList<IndexDef> &indexDefs() const { return m_indexes; }
@@ -130,6 +146,11 @@ public:
     QVariant valueAt(int position, int field);
     QString textAt(int position, int field);
     qint64 keyAt(int position) const;
+    // The stored UTF-8 bytes of a text value, for bulk writers that convert
+    // them straight; valid until the table is used again. False when the
+    // value is not stored text (empty, a number) or is being edited: then
+    // textAt gives its text form.
+    bool utf8At(int position, int field, QByteArrayView *text);
 
     static QString textOf(const FieldDef &def, const QVariant &stored);
     // Text to stored value by the field's type; bad text throws.
@@ -151,6 +172,8 @@ private:
     using Row = std::vector<QVariant>;
 
     class KeyList;
+    class RowCache;
+    struct CachedRow;
 
     void requireOpen(const char *what) const;
     void requireEditing() const;
@@ -159,14 +182,16 @@ private:
     void buildStatements();
     void reloadKeys(qint64 keepKey);
     void rereadIfChanged();
-    const Row *rowAt(int position);
-    const Row &currentRow();
-    void forgetRow(qint64 key);
+    const CachedRow *rowAt(int position);
+    QVariant currentValue(int field);
+    QString currentText(int field);
+    void eraseKey(int position);
+    void insertKey(int position, qint64 key, const Row &row);
     int insertPosition(qint64 key, const Row &row);
     bool passesFilter(qint64 key);
     QStringList orderColumns() const;
     QList<int> orderFields() const;
-    int compareRows(const Row &a, qint64 keyA, const Row &b, qint64 keyB) const;
+    int compareRowAt(const Row &a, qint64 keyA, int positionB);
     void setCurrentValue(int field, const QVariant &stored);
     void emitScroll();
     void setState(State s);
@@ -192,12 +217,14 @@ private:
     bool m_bof = true;
     int m_disabled = 0;
     qint64 m_dataVersion = 0;
+    bool m_inBatch = false;
 
-    QHash<qint64, Row> m_cache;
+    std::unique_ptr<RowCache> m_rows;
     Row m_buffer; // the record being edited or inserted
     qint64 m_editKey = 0;
 
     SqliteStatement m_selectBlock;
+    SqliteStatement m_selectRange;
     SqliteStatement m_insert;
     SqliteStatement m_update;
     SqliteStatement m_delete;
@@ -214,6 +241,24 @@ public:
     ~SuspendedControls() { m_table.enableControls(); }
     SuspendedControls(const SuspendedControls &) = delete;
     SuspendedControls &operator=(const SuspendedControls &) = delete;
+
+private:
+    Table &m_table;
+};
+
+// One bulk command as one transaction: begins a batch and commits it when
+// the scope ends, also when an error leaves it, so that what the command did
+// up to a refused record stays as a walk of single posts would leave it.
+// Only a killed program takes the whole batch back.
+class TableBatch
+{
+public:
+    explicit TableBatch(Table &table) : m_table(table) { m_table.beginBatch(); }
+    ~TableBatch();
+    // The commit of the normal way out, whose failure the caller sees.
+    void commit() { m_table.commitBatch(); }
+    TableBatch(const TableBatch &) = delete;
+    TableBatch &operator=(const TableBatch &) = delete;
 
 private:
     Table &m_table;

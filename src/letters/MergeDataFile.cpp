@@ -10,8 +10,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -141,9 +143,141 @@ MergeDataFile::MergeDataFile(Table &table, QStringList fieldDefinitionLines,
 {
 }
 
+namespace {
+
+constexpr qsizetype kChunk = 64 * 1024; // bytes handed to the file at a time
+
+// Appends one column from the stored UTF-8 bytes, as AppendMergeColumn and
+// ToCp1252 would write the value: blank " |", "|" as "/", each line break
+// as one blank, '?' for what Windows-1252 lacks. False, with nothing
+// appended, for bytes that are not valid UTF-8.
+bool appendUtf8Column(QByteArray &out, QByteArrayView utf8, bool *lossy)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(utf8.data());
+    const qsizetype n = utf8.size();
+    bool blank = true;
+    for (qsizetype i = 0; i < n && blank; ++i)
+        blank = p[i] <= 32;
+    const qsizetype mark = out.size();
+    *lossy = false;
+    if (blank) {
+        // A blank value is ASCII: it fits, and is written as one blank.
+        out += " |";
+        return true;
+    }
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            if (b == '|') {
+                out += '/';
+            } else if (b == '\r' || b == '\n') {
+                out += ' ';
+                if (b == '\r' && i + 1 < n && p[i + 1] == '\n')
+                    ++i;
+            } else {
+                out += char(b);
+            }
+            ++i;
+            continue;
+        }
+        char32_t c = 0;
+        const int length = DecodeUtf8(p + i, n - i, &c);
+        if (length == 0) {
+            out.truncate(mark);
+            return false;
+        }
+        const int byte = Cp1252ByteOf(c);
+        if (byte < 0)
+            *lossy = true;
+        out += byte < 0 ? '?' : char(byte);
+        i += length;
+    }
+    out += '|';
+    return true;
+}
+
+} // namespace
+
+// Where the walk's bytes go: kept whole for build(), or handed to a
+// QSaveFile in chunks, which is opened (and its folder made) only when the
+// first chunk is full or the walk is done, so a walk that fails touches
+// nothing on disk.
+class MergeDataFile::Output
+{
+public:
+    explicit Output(QString path) : m_path(std::move(path))
+    {
+        if (!m_path.isEmpty())
+            bytes.reserve(kChunk + 64 * 1024);
+    }
+    QByteArray bytes;
+
+    void chunkDone()
+    {
+        if (!m_path.isEmpty() && bytes.size() >= kChunk)
+            flush();
+    }
+    bool commit(QString *error)
+    {
+        if (m_path.isEmpty())
+            return true;
+        flush();
+        if (m_failed || !m_file->commit()) {
+            if (error)
+                *error = m_error.isEmpty() ? m_file->errorString() : m_error;
+            return false;
+        }
+        return true;
+    }
+
+private:
+    void flush()
+    {
+        if (!m_file && !m_failed) {
+            const QString folder = QFileInfo(m_path).absolutePath();
+            if (!QDir().mkpath(folder)) {
+                m_failed = true;
+                m_error = QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden.")
+                              .arg(QDir::toNativeSeparators(folder));
+            } else {
+                // Written aside and renamed over the old file, so a failure
+                // never leaves half a file for the word processor.
+                m_file = std::make_unique<QSaveFile>(m_path);
+                if (!m_file->open(QIODevice::WriteOnly))
+                    m_failed = true;
+            }
+        }
+        // After a failure the rest is only counted, not written.
+        if (!m_failed && m_file->write(bytes) != bytes.size())
+            m_failed = true;
+        bytes.truncate(0); // keeps the capacity for the next chunk
+    }
+
+    QString m_path;
+    std::unique_ptr<QSaveFile> m_file;
+    bool m_failed = false;
+    QString m_error;
+};
+
 MergeDataFile::Result MergeDataFile::build()
 {
+    Output output{QString()};
+    const Result result = run(output);
+    m_bytes = result == Result::Built ? std::move(output.bytes) : QByteArray();
+    return result;
+}
+
+MergeDataFile::Result MergeDataFile::write(const QString &path, bool *saved, QString *error)
+{
     m_bytes.clear();
+    Output output(path);
+    const Result result = run(output);
+    *saved = result == Result::Built && output.commit(error);
+    return result;
+}
+
+MergeDataFile::Result MergeDataFile::run(Output &out)
+{
     m_recordLines = 0;
     m_lossyValues = 0;
     m_firstLossyId = 0;
@@ -152,43 +286,69 @@ MergeDataFile::Result MergeDataFile::build()
     WalkGuard guard(m_table);
     m_table.first();
 
-    QString text = MergeHeaderLine(m_definitionLines);
-    text += QLatin1String("\r\n");
+    out.bytes += ToCp1252(MergeHeaderLine(m_definitionLines));
+    out.bytes += "\r\n";
 
     m_table.setFilter(MarkFilter);
     m_table.setFiltered(true);
 
     struct Column
     {
-        Field field;
+        int index;
+        QString name;
         bool greeting;
     };
     std::vector<Column> columns;
     for (int i = FirstMergeField; i < m_table.fieldCount(); ++i) {
         const Field f = m_table.field(i);
-        columns.push_back({f, AsciiUpper(f.name()) == QLatin1String("ANREDE")});
+        columns.push_back({i, f.name(), AsciiUpper(f.name()) == QLatin1String("ANREDE")});
     }
 
-    qint64 r0 = 0; // the record's position, for tables without an ID
+    int record = 0; // the position of the record being written
     const Field id = m_table.fieldByName(QStringLiteral("ID"));
-    const auto checkFits = [&](const QString &value, const Field &field) {
-        if (FitsCp1252(value))
-            return;
+    const auto noteLoss = [&](const Column &column) {
         if (m_lossyValues++ == 0) {
-            m_firstLossyId = id.isValid() ? id.asInteger() : r0;
-            m_firstLossyField = field.name();
+            // The ID as the cursor's record gives it, or the record's number.
+            if (id.isValid()) {
+                m_table.moveTo(record);
+                m_firstLossyId = id.asInteger();
+            } else {
+                m_firstLossyId = record + 1;
+            }
+            m_firstLossyField = column.name;
         }
+    };
+    QString line;
+    const auto appendText = [&](const QString &value, const Column &column) {
+        if (!FitsCp1252(value))
+            noteLoss(column);
+        line.clear();
+        AppendMergeColumn(line, value);
+        out.bytes += ToCp1252(line);
     };
 
     std::optional<GreetingRules> rules;
+    // The written greeting per stored salutation; a handful of distinct ones.
+    struct Greeting
+    {
+        QByteArray bytes;
+        bool lossy;
+    };
+    QHash<QByteArray, Greeting> greetings;
     const int count = m_table.recordCount();
-    for (int r = 0; r < count; ++r) {
-        r0 = r + 1;
+    for (; record < count; ++record) {
         for (const Column &column : columns) {
             if (!column.greeting) {
-                const QString value = column.field.asString();
-                checkFits(value, column.field);
-                AppendMergeColumn(text, value);
+                // Stored text goes straight from UTF-8 to the file's bytes.
+                QByteArrayView utf8;
+                bool lossy = false;
+                if (m_table.utf8At(record, column.index, &utf8) &&
+                    appendUtf8Column(out.bytes, utf8, &lossy)) {
+                    if (lossy)
+                        noteLoss(column);
+                    continue;
+                }
+                appendText(m_table.textAt(record, column.index), column);
                 continue;
             }
             if (!rules) {
@@ -198,17 +358,26 @@ MergeDataFile::Result MergeDataFile::build()
                     return Result::GreetingsUnreadable;
                 }
             }
-            const QString greeting = rules->lookup(column.field.asString());
-            checkFits(greeting, column.field);
-            AppendMergeColumn(text, greeting);
+            QByteArrayView stored;
+            const QByteArray key = m_table.utf8At(record, column.index, &stored)
+                                       ? stored.toByteArray()
+                                       : m_table.textAt(record, column.index).toUtf8();
+            auto it = greetings.constFind(key);
+            if (it == greetings.constEnd()) {
+                const QString greeting = rules->lookup(QString::fromUtf8(key));
+                line.clear();
+                AppendMergeColumn(line, greeting);
+                it = greetings.insert(key, {ToCp1252(line), !FitsCp1252(greeting)});
+            }
+            if (it->lossy)
+                noteLoss(column);
+            out.bytes += it->bytes;
         }
-        text += QLatin1String("\r\n");
-        m_table.next();
+        out.bytes += "\r\n";
+        out.chunkDone();
     }
     m_recordLines = count;
     guard.finish();
-
-    m_bytes = ToCp1252(text);
     return Result::Built;
 }
 
@@ -238,11 +407,12 @@ bool WriteMergeDataFile(Table &table, const QStringList &fieldDefinitionLines,
     WaitCursor wait(ui);
     const QString greetingFile = GreetingFilePath(programFolder);
     MergeDataFile file(table, fieldDefinitionLines, greetingFile);
-    if (file.build() == MergeDataFile::Result::GreetingsUnreadable) {
+    bool saved = false;
+    if (file.write(filePath, &saved) == MergeDataFile::Result::GreetingsUnreadable) {
         ui.error(GreetingFileUnreadableMessage(greetingFile));
         return false;
     }
-    if (!MergeDataFile::save(filePath, file.bytes())) {
+    if (!saved) {
         ui.error(MergeDataFileWriteFailure());
         return false;
     }

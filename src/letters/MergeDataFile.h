@@ -44,7 +44,13 @@ public:
     // record, and displayed again.
     Result build();
 
-    // Valid after Built: the whole file.
+    // The same walk written straight to path in chunks, converted as it
+    // goes (nothing of the file held whole); saved tells whether the file was
+    // replaced. The folder is made and the file touched only after a
+    // walk that went well far enough; otherwise the old file stays.
+    Result write(const QString &path, bool *saved, QString *error = nullptr);
+
+    // Valid after build() gave Built: the whole file.
     const QByteArray &bytes() const { return m_bytes; }
     int recordLines() const { return m_recordLines; }
     // Values holding characters Windows-1252 lacks (written as "?"), and
@@ -58,6 +64,9 @@ public:
     static bool save(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 private:
+    class Output;
+    Result run(Output &out);
+
     Table &m_table;
     QStringList m_definitionLines;
     QString m_greetingFilePath;

@@ -63,8 +63,17 @@ void FuzzyMatcher::setSearchText(const QString &searchText)
 
 bool FuzzyMatcher::matches(QStringView word)
 {
+    return matchesUnits(word.utf16(), word.size());
+}
+
+bool FuzzyMatcher::matchesAscii(QByteArrayView word)
+{
+    return matchesUnits(reinterpret_cast<const unsigned char *>(word.data()), word.size());
+}
+
+template <typename Unit> bool FuzzyMatcher::matchesUnits(const Unit *word, qsizetype m)
+{
     const qsizetype n = m_search.size();
-    const qsizetype m = word.size();
     if (n == 0 || m == 0)
         return n == m;
     // 4 x D < m, so D may be at most (m - 1) / 4; the distance is never
@@ -74,7 +83,7 @@ bool FuzzyMatcher::matches(QStringView word)
         return false;
     if (allowed == 0) {
         for (qsizetype j = 0; j < m; ++j)
-            if (AsciiUpperChar(word.at(j)) != m_search.at(j).unicode())
+            if (AsciiUpperChar(QChar(char16_t(word[j]))) != m_search.at(j).unicode())
                 return false;
         return true;
     }
@@ -89,8 +98,9 @@ bool FuzzyMatcher::matches(QStringView word)
         const char16_t c = m_search.at(i).unicode();
         for (qsizetype j = 1; j <= m; ++j) {
             const int above = row[j];
-            row[j] = std::min({diagonal + (c == AsciiUpperChar(word.at(j - 1)) ? 0 : 1), above + 1,
-                               row[j - 1] + 1});
+            row[j] =
+                std::min({diagonal + (c == AsciiUpperChar(QChar(char16_t(word[j - 1]))) ? 0 : 1),
+                          above + 1, row[j - 1] + 1});
             diagonal = above;
             smallest = std::min(smallest, row[j]);
         }
@@ -115,8 +125,9 @@ void RecordSearch::Reset(Table &table, bool reverse)
     MoveToStart(table, reverse);
 }
 
-template <typename Match>
-RecordSearch::Result RecordSearch::walk(Table &table, bool backwards, bool fromFirst, Match match)
+template <typename Match, typename MatchUtf8>
+RecordSearch::Result RecordSearch::walk(Table &table, bool backwards, bool fromFirst, Match match,
+                                        MatchUtf8 matchUtf8)
 {
     WaitCursor wait(m_ui);
     SuspendedControls suspended(table);
@@ -142,9 +153,18 @@ RecordSearch::Result RecordSearch::walk(Table &table, bool backwards, bool fromF
     while (table.position() >= 0) {
         const int position = table.position();
         for (int f = 0; f < fields; ++f) {
-            const QString text = table.textAt(position, f);
-            if (!match(text))
+            // Stored text is tested as it is; only a hit is converted.
+            QByteArrayView utf8;
+            if (table.utf8At(position, f, &utf8)) {
+                const int decided = matchUtf8(utf8);
+                if (decided == 0)
+                    continue;
+                if (decided < 0 && !match(table.textAt(position, f)))
+                    continue;
+            } else if (!match(table.textAt(position, f))) {
                 continue;
+            }
+            const QString text = table.textAt(position, f);
             Result result;
             result.field = f;
             if (repeated) {
@@ -174,28 +194,60 @@ RecordSearch::Result RecordSearch::walk(Table &table, bool backwards, bool fromF
 RecordSearch::Result RecordSearch::SearchExact(Table &table, bool backwards)
 {
     const QString trimmed = TrimControl(m_searchText);
-    if (m_caseSensitive)
-        return walk(table, backwards, true, [&](const QString &text) {
-            return !trimmed.isEmpty() && text.contains(trimmed);
-        });
+    if (m_caseSensitive) {
+        const QByteArray wanted = trimmed.toUtf8();
+        return walk(
+            table, backwards, true,
+            [&](const QString &text) { return !trimmed.isEmpty() && text.contains(trimmed); },
+            [&](QByteArrayView text) {
+                if (!IsValidUtf8(text))
+                    return -1;
+                return !wanted.isEmpty() && text.contains(wanted) ? 1 : 0;
+            });
+    }
     const QString needle = AsciiUpper(trimmed);
-    return walk(table, backwards, true,
-                [&](const QString &text) { return ContainsAsciiUpper(text, needle); });
+    const QByteArray wanted = needle.toUtf8();
+    return walk(
+        table, backwards, true,
+        [&](const QString &text) { return ContainsAsciiUpper(text, needle); },
+        [&](QByteArrayView text) {
+            if (!IsValidUtf8(text))
+                return -1;
+            return ContainsAsciiUpperUtf8(text, wanted) ? 1 : 0;
+        });
 }
 
 RecordSearch::Result RecordSearch::SearchFuzzy(Table &table, bool backwards)
 {
     FuzzyMatcher matcher(m_searchText);
-    return walk(table, backwards, false, [&](const QString &text) {
-        const QStringView view(text);
+    // ASCII text is matched on its bytes, word by word; other text as QString.
+    const auto asciiWords = [&](QByteArrayView text) {
+        for (const char c : text)
+            if (static_cast<unsigned char>(c) >= 0x80)
+                return -1;
         qsizetype from = 0;
         for (;;) {
-            const qsizetype blank = view.indexOf(u' ', from);
-            if (matcher.matches(view.mid(from, blank < 0 ? view.size() - from : blank - from)))
-                return true;
+            const qsizetype blank = text.indexOf(' ', from);
+            if (matcher.matchesAscii(text.sliced(from, (blank < 0 ? text.size() : blank) - from)))
+                return 1;
             if (blank < 0)
-                return false;
+                return 0;
             from = blank + 1;
         }
-    });
+    };
+    return walk(
+        table, backwards, false,
+        [&](const QString &text) {
+            const QStringView view(text);
+            qsizetype from = 0;
+            for (;;) {
+                const qsizetype blank = view.indexOf(u' ', from);
+                if (matcher.matches(view.mid(from, blank < 0 ? view.size() - from : blank - from)))
+                    return true;
+                if (blank < 0)
+                    return false;
+                from = blank + 1;
+            }
+        },
+        asciiWords);
 }

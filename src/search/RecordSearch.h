@@ -29,8 +29,12 @@ public:
     explicit FuzzyMatcher(const QString &searchText = {});
     void setSearchText(const QString &searchText);
     bool matches(QStringView word);
+    // The same for a word of ASCII bytes, which are its UTF-16 units.
+    bool matchesAscii(QByteArrayView word);
 
 private:
+    template <typename Unit> bool matchesUnits(const Unit *word, qsizetype m);
+
     QString m_search;
     std::vector<int> m_row;
 };
@@ -84,8 +88,10 @@ public:
     Result SearchFuzzy(Table &table, bool backwards);
 
 private:
-    template <typename Match>
-    Result walk(Table &table, bool backwards, bool fromFirst, Match match);
+    // matchUtf8 decides on a field's stored UTF-8 where it can (1 hit, 0 miss,
+    // -1 undecided); match decides on the text form.
+    template <typename Match, typename MatchUtf8>
+    Result walk(Table &table, bool backwards, bool fromFirst, Match match, MatchUtf8 matchUtf8);
 
     UserInterface &m_ui;
     QString m_searchText;

@@ -60,6 +60,52 @@ bool FitsCp1252(const QString &text)
     return true;
 }
 
+int Cp1252ByteOf(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return int(c);
+    if (c > 0xFFFF)
+        return -1;
+    const auto it = reverseHigh().constFind(char16_t(c));
+    return it == reverseHigh().constEnd() ? -1 : int(static_cast<unsigned char>(*it));
+}
+
+int DecodeUtf8(const unsigned char *p, qsizetype n, char32_t *codePoint)
+{
+    const unsigned char b = p[0];
+    if (b < 0x80) {
+        *codePoint = b;
+        return 1;
+    }
+    int length;
+    char32_t c;
+    if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+        c = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        c = b & 0x0F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        c = b & 0x07;
+    } else {
+        return 0;
+    }
+    if (n < length)
+        return 0;
+    for (int k = 1; k < length; ++k) {
+        if ((p[k] & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (p[k] & 0x3F);
+    }
+    // Overlong forms, surrogates and code points beyond Unicode are not UTF-8.
+    if ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
+        (c >= 0xD800 && c <= 0xDFFF))
+        return 0;
+    *codePoint = c;
+    return length;
+}
+
 QString FromCp1252(const QByteArray &bytes)
 {
     QString out;

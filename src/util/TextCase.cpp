@@ -1,5 +1,7 @@
 #include "TextCase.h"
 
+#include "Cp1252.h"
+
 namespace {
 
 template <char16_t From, char16_t To> QString shiftRange(const QString &s)
@@ -50,4 +52,42 @@ bool ContainsAsciiUpper(QStringView text, QStringView needle)
             return true;
     }
     return false;
+}
+
+bool ContainsAsciiUpperUtf8(QByteArrayView text, QByteArrayView needle)
+{
+    const qsizetype n = text.size();
+    const qsizetype m = needle.size();
+    if (m == 0 || m > n)
+        return false;
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; };
+    const char first = needle.at(0);
+    for (qsizetype i = 0; i + m <= n; ++i) {
+        if (upper(text.at(i)) != first)
+            continue;
+        qsizetype k = 1;
+        while (k < m && upper(text.at(i + k)) == needle.at(k))
+            ++k;
+        if (k == m)
+            return true;
+    }
+    return false;
+}
+
+bool IsValidUtf8(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t c;
+        const int length = DecodeUtf8(p + i, n - i, &c);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 // Case folding for the program's own comparisons: only a-z and A-Z change,
@@ -17,3 +18,9 @@ inline char16_t AsciiUpperChar(QChar c)
 // Whether needle, already upper-cased by AsciiUpper, occurs in text
 // upper-cased the same way, without building the upper-cased copy.
 bool ContainsAsciiUpper(QStringView text, QStringView needle);
+// The same test on UTF-8 bytes (needle: AsciiUpper'd, as UTF-8), without
+// decoding; for text that is valid UTF-8, where a byte match is a character
+// match.
+bool ContainsAsciiUpperUtf8(QByteArrayView text, QByteArrayView needle);
+// Whether the bytes are strict UTF-8, so they decode to the text they hold.
+bool IsValidUtf8(QByteArrayView bytes);

@@ -88,6 +88,7 @@ int MarkIdRange(Table &table, qint64 startId, qint64 endId, const StatusReport &
         table.first();
         Field id = table.fieldByName(QStringLiteral("ID"));
         Field selected = table.fieldByName(SelectedField);
+        TableBatch batch(table);
         const int n = table.recordCount();
         for (int i = 0; i < n; ++i) {
             const qint64 value = id.asInteger();
@@ -103,6 +104,7 @@ int MarkIdRange(Table &table, qint64 startId, qint64 endId, const StatusReport &
             }
             table.next();
         }
+        batch.commit();
         table.first();
     }
     table.close();
@@ -113,6 +115,7 @@ int MarkIdRange(Table &table, qint64 startId, qint64 endId, const StatusReport &
 int MarkMatchingRecords(Table &table, const QString &wording)
 {
     const QString wanted = AsciiUpper(wording);
+    const QByteArray wantedUtf8 = wanted.toUtf8();
     if (wanted.isEmpty() || !table.isOpen())
         return 0; // an empty wording occurs in no text
     postPending(table);
@@ -120,13 +123,20 @@ int MarkMatchingRecords(Table &table, const QString &wording)
         return 0;
     SuspendedControls suspended(table);
     Field selected = table.fieldByName(SelectedField);
+    TableBatch batch(table);
     const int fields = table.fieldCount();
     int matches = 0;
     for (;;) {
         const int position = table.position();
         bool found = false;
-        for (int f = 0; f < fields && !found; ++f)
-            found = ContainsAsciiUpper(table.textAt(position, f), wanted);
+        for (int f = 0; f < fields && !found; ++f) {
+            // Stored text is tested as it is, the rest by its text form.
+            QByteArrayView utf8;
+            if (table.utf8At(position, f, &utf8) && IsValidUtf8(utf8))
+                found = ContainsAsciiUpperUtf8(utf8, wantedUtf8);
+            else
+                found = ContainsAsciiUpper(table.textAt(position, f), wanted);
+        }
         if (found) {
             ++matches;
             if (!markCurrent(table, selected)) {
@@ -139,6 +149,7 @@ int MarkMatchingRecords(Table &table, const QString &wording)
         if (table.moveBy(1) == 0)
             break; // the end of the table
     }
+    batch.commit();
     return matches;
 }
 
@@ -150,18 +161,13 @@ int DeleteMarkedRecords(Table &table, const StatusReport &status)
         SuspendedControls suspended(table);
         table.setFiltered(false);
         table.first();
-        Field selected = table.fieldByName(SelectedField);
-        const int n = table.recordCount();
-        for (int i = 0; i < n && !table.isEmpty(); ++i) {
-            if (selected.asBoolean()) {
-                ++deleted;
-                table.deleteRecord(); // the cursor moves to the following record
-                if (status)
-                    status(QStringLiteral("Delete: %1").arg(deleted));
-            } else {
-                table.next();
-            }
-        }
+        // One statement deletes what the walk over every record would, all
+        // or nothing; the count is reported per record as before.
+        const int selected = table.fieldByName(SelectedField).index();
+        deleted = table.deleteWhereTrue(selected, [&status](int k) {
+            if (status)
+                status(QStringLiteral("Delete: %1").arg(k));
+        });
         table.first();
     }
     table.close();

@@ -446,6 +446,144 @@ private slots:
         QCOMPARE(t.recordCount(), 3);
     }
 
+    void cachedRecordsStayInStepWithTheFile_data()
+    {
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("key order") << ""
+                                   << "";
+        QTest::newRow("by name") << "Name"
+                                 << "";
+        QTest::newRow("key order, filtered") << ""
+                                             << "Ort = 'Ort 1*'";
+        QTest::newRow("by name, filtered") << "Name"
+                                           << "Ort = 'Ort 1*'";
+    }
+
+    // Edits, inserts and deletes all over a table larger than a read block;
+    // after each, every record the cursor walks equals what a fresh
+    // instance reads from the file.
+    void cachedRecordsStayInStepWithTheFile()
+    {
+        QFETCH(QString, index);
+        QFETCH(QString, filter);
+        const QString p = path(QStringLiteral("Cache.DB"));
+        Table::create(p, addressFields(), addressIndexes());
+        Table t;
+        t.setTableName(p);
+        t.open();
+        t.beginBatch();
+        for (int i = 0; i < 1500; ++i)
+            addRecord(t, {{QStringLiteral("Name"), QStringLiteral("N%1").arg((i * 7919) % 1500)},
+                          {QStringLiteral("Ort"), QStringLiteral("Ort %1").arg(i % 20)}});
+        t.commitBatch();
+        t.setIndexName(index);
+        if (!filter.isEmpty()) {
+            t.setFilter(filter);
+            t.setFiltered(true);
+        }
+        const int name = t.fieldIndex(QStringLiteral("Name"));
+        const int ort = t.fieldIndex(QStringLiteral("Ort"));
+        quint32 seed = 12345;
+        const auto next = [&seed](int n) {
+            seed = seed * 1103515245u + 12345u;
+            return int((seed >> 8) % quint32(n));
+        };
+        for (int step = 0; step < 60; ++step) {
+            t.moveTo(next(t.recordCount()));
+            // Read around the cursor and far away, so blocks are cached.
+            t.textAt(std::max(0, t.position() - 5), name);
+            t.textAt(next(t.recordCount()), name);
+            switch (step % 3) {
+            case 0:
+                t.edit();
+                t.field(name).setAsString(QStringLiteral("E%1").arg(next(2000)));
+                if (step % 2)
+                    t.field(ort).setAsString(QStringLiteral("Ort 1%1").arg(next(9)));
+                t.post();
+                break;
+            case 1:
+                t.deleteRecord();
+                break;
+            default:
+                addRecord(t, {{QStringLiteral("Name"), QStringLiteral("I%1").arg(next(2000))},
+                              {QStringLiteral("Ort"), QStringLiteral("Ort 1%1").arg(next(9))}});
+            }
+            Table fresh;
+            fresh.setTableName(p);
+            fresh.setIndexName(index);
+            fresh.setFilter(filter);
+            fresh.setFiltered(!filter.isEmpty());
+            fresh.open();
+            QCOMPARE(t.recordCount(), fresh.recordCount());
+            for (int i = 0; i < fresh.recordCount(); ++i) {
+                QCOMPARE(t.keyAt(i), fresh.keyAt(i));
+                QCOMPARE(t.textAt(i, name), fresh.textAt(i, name));
+                QCOMPARE(t.valueAt(i, ort), fresh.valueAt(i, ort));
+            }
+        }
+    }
+
+    // The index order SQLite sorts by the store's collation is the order
+    // CompareForSort gives, for every pair of these names.
+    void indexOrderIsCompareForSort()
+    {
+        const QStringList list = {
+            "Müller",   "Mueller", "MÜLLER", "Muller", "müller", "Mülleř", "Straße", "Strasse",
+            "STRASSE",  "straße",  "Strase", "Ærø",    "Aero",   "Øre",    "Ore",    "İstanbul",
+            "Istanbul", "Łódź",    "Lodz",   "a",      "A",      "á",      "Á",      "à",
+            "ß",        "ss",      "SS",     "sß",     "Ss",     "Éva",    "Eva",    "eva",
+            "Ève",      "ÿ",       "Ÿ",      "y",      "Œuvre",  "Oeuvre", "Ž",      "Z",
+            "Dvořák",   "Dvorak",  "Begić",  "Begic",  "Zoë",    "Zoe",    "Zoé",    "ij",
+            "ĳ",        "Ĳ",       "Ðora",   "Dora",   "×",      "÷",      "naïve",  "naive",
+            "Ŋ",        "n",       "ŉ",      "Å",      "Ä",      "Ą",      "b",      "Z\xc3",
+            "Mü",       "Mu",      "M"};
+        const QString p = path(QStringLiteral("Order.DB"));
+        Table::create(p, addressFields(), addressIndexes());
+        Table t;
+        t.setTableName(p);
+        t.open();
+        for (const QString &name : list)
+            addRecord(t, {{QStringLiteral("Name"), name}});
+        t.setIndexName(QStringLiteral("Name"));
+        QStringList expected = list;
+        std::stable_sort(expected.begin(), expected.end(), [](const QString &x, const QString &y) {
+            return CompareForSort(x, y) < 0;
+        });
+        QStringList actual;
+        for (int i = 0; i < t.recordCount(); ++i)
+            actual << t.textAt(i, t.fieldIndex(QStringLiteral("Name")));
+        QCOMPARE(actual, expected);
+    }
+
+    void firstSeesWhatAnotherInstanceWrote()
+    {
+        Table a;
+        makePeople(a);
+        QCOMPARE(a.textAt(0, a.fieldIndex(QStringLiteral("Name"))), QStringLiteral("Meier"));
+        Table b;
+        b.setTableName(path());
+        b.open();
+        b.edit();
+        b.fieldByName(QStringLiteral("Name")).setAsString(QStringLiteral("Maier"));
+        b.post();
+        addRecord(b, {{QStringLiteral("Name"), QStringLiteral("Neu")}});
+        // a's own posts and reads since then must not hide b's commits.
+        a.first();
+        QCOMPARE(a.recordCount(), 7);
+        QCOMPARE(a.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("Maier"));
+        a.edit();
+        a.fieldByName(QStringLiteral("Ort")).setAsString(QStringLiteral("Bonn"));
+        a.post();
+        b.first();
+        b.edit();
+        b.fieldByName(QStringLiteral("Mail")).setAsString(QStringLiteral("m@example.de"));
+        b.post();
+        a.first();
+        QCOMPARE(a.fieldByName(QStringLiteral("Mail")).asString(), QStringLiteral("m@example.de"));
+        QCOMPARE(a.fieldByName(QStringLiteral("Ort")).asString(), QStringLiteral("Bonn"));
+    }
+
     void postedRecordLeavingTheFilterDisappears()
     {
         Table t;
@@ -578,6 +716,42 @@ private slots:
                  QStringLiteral("Person %1").arg(t.recordCount()));
     }
 
+    void aKilledBatchLeavesNothingBehind()
+    {
+        const QString p = path(QStringLiteral("KillBatch.DB"));
+        Table::create(p, addressFields(), addressIndexes());
+        {
+            Table t;
+            t.setTableName(p);
+            t.open();
+            addRecord(t, {{QStringLiteral("Name"), QStringLiteral("Vorher")}});
+        }
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LORVANE_CHILD"), QStringLiteral("batch:") + p);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted());
+        int acknowledged = 0;
+        while (acknowledged < 200 && child.waitForReadyRead(10000))
+            while (child.canReadLine())
+                acknowledged = child.readLine().trimmed().toInt();
+        ::kill(pid_t(child.processId()), SIGKILL);
+        child.waitForFinished();
+        QVERIFY(acknowledged >= 200);
+        Table t;
+        t.setTableName(p);
+        t.open();
+        QCOMPARE(names(t), QStringLiteral("Vorher"));
+        // A batch that commits is there.
+        t.beginBatch();
+        addRecord(t, {{QStringLiteral("Name"), QStringLiteral("Danach")}});
+        t.commitBatch();
+        t.close();
+        t.open();
+        QCOMPARE(names(t), QStringLiteral("Vorher,Danach"));
+    }
+
     void lockIsSeenFromASecondProcess()
     {
         const QString p = path(QStringLiteral("Lock.DB"));
@@ -628,6 +802,8 @@ static int runChild(const QString &job)
     }
     t.setTableName(p);
     t.open();
+    if (job.startsWith(QLatin1String("batch:")))
+        t.beginBatch(); // never committed: the parent kills first
     for (int i = 1; i < 100000; ++i) {
         addRecord(t, {{QStringLiteral("Name"), QStringLiteral("Person %1").arg(i)}});
         std::cout << i << std::endl;

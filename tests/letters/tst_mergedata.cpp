@@ -150,6 +150,28 @@ private slots:
         verifyTableBack(t.table);
     }
 
+    // A file of many chunks holds every line once, in order.
+    void largeFileIsWrittenWhole()
+    {
+        MergeTable t({QStringLiteral("Anrede"), QStringLiteral("Name"), QStringLiteral("Vorname")});
+        QByteArray expected = "Anrede|Name|Vorname|\r\n";
+        t.table.beginBatch();
+        for (int i = 0; i < 8000; ++i) {
+            const bool marked = i % 4 != 0;
+            t.add(marked, {QStringLiteral("Frau"), QString::fromUtf8("Müller-%1|x").arg(i),
+                           QString::fromUtf8("Jürgen\r\nMaria")});
+            if (marked)
+                expected += "Sehr geehrte Frau|M\xfcller-" + QByteArray::number(i) +
+                            "/x|J\xfcrgen Maria|\r\n";
+        }
+        t.table.commitBatch();
+        ScriptedUserInterface ui;
+        QVERIFY(WriteMergeDataFile(t.table, t.definitions, m_program.path(), dataFile(), ui));
+        QVERIFY(expected.size() > 3 * 64 * 1024);
+        QCOMPARE(readAll(dataFile()), expected);
+        verifyTableBack(t.table);
+    }
+
     void fiveFieldsOrFewer()
     {
         MergeTable t({});

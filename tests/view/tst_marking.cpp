@@ -3,9 +3,13 @@
 #include "catalogue/TableError.h"
 #include "view/Marking.h"
 
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
+#include <iostream>
 
 using namespace TestTable;
 
@@ -298,6 +302,51 @@ private slots:
         QCOMPARE(left, (QStringList{"Bauer", "Meier", "MÜLLER", "MüLLER", "Zimmer"}));
     }
 
+    void deleteMarkedIsWholeOrNotAtAllAfterAKill()
+    {
+        // 6,000 records, every third unmarked; written as one batch.
+        const QString p = folder() + QStringLiteral("Kill.DB");
+        constexpr int total = 6000;
+        int marked = 0;
+        {
+            Table t;
+            TestTable::create(t, p);
+            t.beginBatch();
+            for (int i = 1; i <= total; ++i) {
+                const bool mark = i % 3 != 0;
+                marked += mark ? 1 : 0;
+                addRecord(t, {{QStringLiteral("Name"), QStringLiteral("Person %1").arg(i)},
+                              {QStringLiteral("Selected"),
+                               mark ? QStringLiteral("Wahr") : QStringLiteral("Falsch")}});
+            }
+            t.commitBatch();
+        }
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LORVANE_DELETE_CHILD"), p);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted());
+        // Killed at its first report, in the middle of the command.
+        QByteArray seen;
+        while (!seen.contains('\n') && child.waitForReadyRead(20000))
+            seen += child.readAll();
+        ::kill(pid_t(child.processId()), SIGKILL);
+        child.waitForFinished();
+        QVERIFY(seen.startsWith("Delete: "));
+        Table t;
+        t.setTableName(p);
+        t.open();
+        const int left = t.recordCount();
+        if (seen.contains("returned"))
+            QCOMPARE(left, total - marked);
+        else
+            QVERIFY2(left == total || left == total - marked, qPrintable(QString::number(left)));
+        // The records left are whole: the unmarked ones always among them.
+        QCOMPARE(column(t, QStringLiteral("Selected")).count(QStringLiteral("Falsch")),
+                 total - marked);
+    }
+
     void walksResumeControlsAfterAnError_data()
     {
         QTest::addColumn<QString>("walk");
@@ -331,5 +380,25 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(MarkingTest)
+// The child of the kill test: deletes the marked records, reporting each.
+static int runDeleteChild(const QString &path)
+{
+    Table t;
+    t.setTableName(path);
+    t.open();
+    DeleteMarkedRecords(t, [](const QString &s) { std::cout << s.toStdString() << std::endl; });
+    std::cout << "returned" << std::endl;
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString job = qEnvironmentVariable("LORVANE_DELETE_CHILD");
+    if (!job.isEmpty())
+        return runDeleteChild(job);
+    MarkingTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_marking.moc"
