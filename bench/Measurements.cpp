@@ -1,5 +1,7 @@
 #include "Measurements.h"
 
+#include "ExportBench.h"
+#include "MaintenanceBench.h"
 #include "catalogue/LocalSql.h"
 #include "catalogue/Sqlite.h"
 #include "catalogue/Table.h"
@@ -10,8 +12,6 @@
 #include "import/TableFileReader.h"
 #include "letters/Greeting.h"
 #include "letters/MergeDataFile.h"
-#include "ExportBench.h"
-#include "MaintenanceBench.h"
 #include "platform/ScriptedUserInterface.h"
 #include "search/RecordSearch.h"
 #include "util/Cp1252.h"
@@ -286,8 +286,9 @@ BenchResult Measurements::runOperation(const QString &name, const QString &base,
     if (name == QLatin1String("duplicates"))
         return BenchDuplicates(tablePath(base), base + QStringLiteral("/.."), expected.records);
     if (name == QLatin1String("transfer"))
-        return BenchTransfer(tablePath(base), base + QStringLiteral("/.."), expected.records,
-                             m_seconds.value(QStringLiteral("raw-sqlite-commits")).value(expected.records, 0));
+        return BenchTransfer(
+            tablePath(base), base + QStringLiteral("/.."), expected.records,
+            m_seconds.value(QStringLiteral("raw-sqlite-commits")).value(expected.records, 0));
     if (name == QLatin1String("backup"))
         return BenchBackup(tablePath(base), base + QStringLiteral("/.."), expected.records);
     if (name == QLatin1String("merge-data-file"))
@@ -453,6 +454,27 @@ BenchResult Measurements::rawInserts(const QString &base, const Expected &e, int
                   QStringLiteral("plain SQLite, %1 row(s) per commit").arg(rowsPerCommit));
 }
 
+bool Measurements::importedAsGenerated(Table &table, const ImportResult &imported, int reports,
+                                       const Expected &e)
+{
+    // Every record came in, one progress text each, and the last record
+    // holds the last generated address (what Windows-1252 can hold of it).
+    table.last();
+    const AddressGenerator::Record lastRecord = m_generator.record(e.records - 1);
+    const QString expectedName = FromCp1252(ToCp1252(lastRecord[AddressGenerator::Name]));
+    return !imported.failed && imported.imported == e.records && reports == e.records &&
+           table.recordCount() == e.records &&
+           table.fieldByName(QStringLiteral("Name")).asString() == expectedName &&
+           table.fieldByName(QStringLiteral("Selected")).asBoolean();
+}
+
+QString Measurements::commitsFactor(double seconds, const Expected &e) const
+{
+    const double raw = m_seconds.value(QStringLiteral("raw-sqlite-commits")).value(e.records, 0);
+    return raw > 0 ? QStringLiteral(", x%1 of raw-sqlite-commits").arg(seconds / raw, 0, 'f', 2)
+                   : QString();
+}
+
 BenchResult Measurements::importCsv(const QString &base, const Expected &e)
 {
     // The generated records as a Windows-1252 file with ";" (the usual
@@ -490,20 +512,11 @@ BenchResult Measurements::importCsv(const QString &base, const Expected &e)
         ImportDelimitedFile(*table, csv, QStringLiteral(";"), false, targets,
                             [&reports](const QString &) { ++reports; });
     watch.stop();
-    // The last record holds the last line, with what Windows-1252 can hold.
-    table->last();
-    const AddressGenerator::Record lastRecord = m_generator.record(e.records - 1);
-    const QString expectedName = FromCp1252(ToCp1252(lastRecord[AddressGenerator::Name]));
-    const bool correct = !imported.failed && imported.imported == e.records &&
-                         reports == e.records && table->recordCount() == e.records &&
-                         table->fieldByName(QStringLiteral("Name")).asString() == expectedName &&
-                         table->fieldByName(QStringLiteral("Selected")).asBoolean();
+    const bool correct = importedAsGenerated(*table, imported, reports, e);
     QString note = QStringLiteral("%1 lines, %2 MB file")
                        .arg(imported.imported)
                        .arg(double(QFileInfo(csv).size()) / (1024.0 * 1024.0), 0, 'f', 1);
-    const double raw = m_seconds.value(QStringLiteral("raw-sqlite-commits")).value(e.records, 0);
-    if (raw > 0)
-        note += QStringLiteral(", x%1 of raw-sqlite-commits").arg(watch.seconds() / raw, 0, 'f', 2);
+    note += commitsFactor(watch.seconds(), e);
     if (imported.failed)
         note += QStringLiteral(", ") + imported.message;
     return result(watch, correct, note);
@@ -573,9 +586,7 @@ BenchResult Measurements::importVCard(const QString &base, const Expected &e)
     QString note = QStringLiteral("%1 entries, %2 MB file")
                        .arg(imported.imported)
                        .arg(double(QFileInfo(vcf).size()) / (1024.0 * 1024.0), 0, 'f', 1);
-    const double raw = m_seconds.value(QStringLiteral("raw-sqlite-commits")).value(e.records, 0);
-    if (raw > 0)
-        note += QStringLiteral(", x%1 of raw-sqlite-commits").arg(watch.seconds() / raw, 0, 'f', 2);
+    note += commitsFactor(watch.seconds(), e);
     if (!read)
         note += QStringLiteral(", ") + error;
     if (imported.failed)
@@ -928,17 +939,9 @@ BenchResult Measurements::importDbf(const QString &base, const Expected &e)
     const ImportResult imported = ImportTableRecords(*table, *reader, path, targets,
                                                      [&reports](const QString &) { ++reports; });
     watch.stop();
-    table->last();
-    const AddressGenerator::Record lastRecord = m_generator.record(e.records - 1);
-    const QString expectedName = FromCp1252(ToCp1252(lastRecord[AddressGenerator::Name]));
-    const bool correct = !imported.failed && imported.imported == e.records &&
-                         reports == e.records && table->recordCount() == e.records &&
-                         table->fieldByName(QStringLiteral("Name")).asString() == expectedName &&
-                         table->fieldByName(QStringLiteral("Selected")).asBoolean();
+    const bool correct = importedAsGenerated(*table, imported, reports, e);
     QString note = QStringLiteral("%1 records").arg(imported.imported);
-    const double raw = m_seconds.value(QStringLiteral("raw-sqlite-commits")).value(e.records, 0);
-    if (raw > 0)
-        note += QStringLiteral(", x%1 of raw-sqlite-commits").arg(watch.seconds() / raw, 0, 'f', 2);
+    note += commitsFactor(watch.seconds(), e);
     if (imported.failed)
         note += QStringLiteral(", ") + imported.message;
     return result(watch, correct, note);

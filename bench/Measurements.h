@@ -9,6 +9,8 @@
 #include <QStringList>
 
 class QTextStream;
+class Table;
+struct ImportResult;
 
 struct BenchOptions
 {
@@ -74,6 +76,9 @@ private:
     BenchResult rawInserts(const QString &base, const Expected &e, int rowsPerCommit);
     // The text import of a generated ";" file into a new table.
     BenchResult importCsv(const QString &base, const Expected &e);
+    bool importedAsGenerated(Table &table, const ImportResult &imported, int reports,
+                             const Expected &e);
+    QString commitsFactor(double seconds, const Expected &e) const;
     BenchResult openCount(const QString &folder, const Expected &e);
     BenchResult walkReadAll(const QString &folder, const Expected &e);
     BenchResult markAllSql(const QString &folder, const Expected &e);

@@ -1,4 +1,5 @@
 #include "AddressTable.h"
+#include "ChildRun.h"
 #include "catalogue/LocalSql.h"
 #include "catalogue/Table.h"
 #include "catalogue/TableError.h"
@@ -694,18 +695,10 @@ private slots:
     {
         const QString p = path(QStringLiteral("Kill.DB"));
         Table::create(p, addressFields(), addressIndexes());
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LORVANE_CHILD"), QStringLiteral("append:") + p);
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(child.waitForStarted());
-        int acknowledged = 0;
-        while (acknowledged < 200 && child.waitForReadyRead(10000))
-            while (child.canReadLine())
-                acknowledged = child.readLine().trimmed().toInt();
-        ::kill(pid_t(child.processId()), SIGKILL);
-        child.waitForFinished();
+        ChildRun child(QStringLiteral("LORVANE_CHILD"), QStringLiteral("append:") + p);
+        QVERIFY(child.started());
+        const int acknowledged = child.readCountUntil(200);
+        child.kill();
         QVERIFY(acknowledged >= 200);
         Table t;
         t.setTableName(p);
@@ -726,18 +719,10 @@ private slots:
             t.open();
             addRecord(t, {{QStringLiteral("Name"), QStringLiteral("Vorher")}});
         }
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LORVANE_CHILD"), QStringLiteral("batch:") + p);
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(child.waitForStarted());
-        int acknowledged = 0;
-        while (acknowledged < 200 && child.waitForReadyRead(10000))
-            while (child.canReadLine())
-                acknowledged = child.readLine().trimmed().toInt();
-        ::kill(pid_t(child.processId()), SIGKILL);
-        child.waitForFinished();
+        ChildRun child(QStringLiteral("LORVANE_CHILD"), QStringLiteral("batch:") + p);
+        QVERIFY(child.started());
+        const int acknowledged = child.readCountUntil(200);
+        child.kill();
         QVERIFY(acknowledged >= 200);
         Table t;
         t.setTableName(p);
@@ -771,16 +756,12 @@ private slots:
             b.close();
             QVERIFY(!QFile::exists(lck));
         }
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LORVANE_CHILD"), QStringLiteral("hold:") + p);
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(child.waitForReadyRead(10000));
+        ChildRun child(QStringLiteral("LORVANE_CHILD"), QStringLiteral("hold:") + p);
+        QVERIFY(child.started());
+        QVERIFY(child.readUntil("\n", 10000));
         QCOMPARE(LockFile::probe(lck), LockState::HeldByOther);
         QVERIFY(!LockFile::removeStale(m_dir.path()));
         child.kill();
-        child.waitForFinished();
         QCOMPARE(LockFile::probe(lck), LockState::Stale);
         QVERIFY(LockFile::removeStale(m_dir.path()));
     }

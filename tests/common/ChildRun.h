@@ -37,6 +37,9 @@ public:
         return m_seen.contains(marker);
     }
 
+    // What the child printed so far, as read by readUntil.
+    const QByteArray &output() const { return m_seen; }
+
     // The child prints a running count, one number a line; reads until it
     // reaches at least n and gives the last count read.
     int readCountUntil(int n, int quietMs = 20000)

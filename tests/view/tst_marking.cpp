@@ -1,3 +1,4 @@
+#include "ChildRun.h"
 #include "TestTable.h"
 #include "catalogue/Table.h"
 #include "catalogue/TableError.h"
@@ -321,24 +322,17 @@ private slots:
             }
             t.commitBatch();
         }
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LORVANE_DELETE_CHILD"), p);
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(child.waitForStarted());
+        ChildRun child(QStringLiteral("LORVANE_DELETE_CHILD"), p);
+        QVERIFY(child.started());
         // Killed at its first report, in the middle of the command.
-        QByteArray seen;
-        while (!seen.contains('\n') && child.waitForReadyRead(20000))
-            seen += child.readAll();
-        ::kill(pid_t(child.processId()), SIGKILL);
-        child.waitForFinished();
-        QVERIFY(seen.startsWith("Delete: "));
+        child.readUntil("\n");
+        child.kill();
+        QVERIFY(child.output().startsWith("Delete: "));
         Table t;
         t.setTableName(p);
         t.open();
         const int left = t.recordCount();
-        if (seen.contains("returned"))
+        if (child.output().contains("returned"))
             QCOMPARE(left, total - marked);
         else
             QVERIFY2(left == total || left == total - marked, qPrintable(QString::number(left)));
