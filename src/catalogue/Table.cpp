@@ -1131,6 +1131,15 @@ bool Table::utf8At(int position, int field, QByteArrayView *text)
     return true;
 }
 
+bool Table::nullAt(int position, int field)
+{
+    if (field < 0 || field >= m_fields.size() || (m_state == State::Edit && position == m_pos) ||
+        (m_state == State::Insert && position == int(m_keys->size())))
+        return false;
+    const CachedRow *r = rowAt(position);
+    return r && r->cells[size_t(field)].type == SQLITE_NULL;
+}
+
 QString Table::textAt(int position, int field)
 {
     if (field < 0 || field >= m_fields.size())

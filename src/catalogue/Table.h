@@ -151,6 +151,9 @@ public:
     // value is not stored text (empty, a number) or is being edited: then
     // textAt gives its text form.
     bool utf8At(int position, int field, QByteArrayView *text);
+    // True when the stored value is empty (NULL) and not being edited: its
+    // text form is then empty, whatever the field's type.
+    bool nullAt(int position, int field);
 
     static QString textOf(const FieldDef &def, const QVariant &stored);
     // Text to stored value by the field's type; bad text throws.

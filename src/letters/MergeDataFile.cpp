@@ -158,24 +158,28 @@ bool appendUtf8Column(QByteArray &out, QByteArrayView utf8, bool *lossy)
     bool blank = true;
     for (qsizetype i = 0; i < n && blank; ++i)
         blank = p[i] <= 32;
-    const qsizetype mark = out.size();
     *lossy = false;
     if (blank) {
         // A blank value is ASCII: it fits, and is written as one blank.
         out += " |";
         return true;
     }
+    // Never more bytes out than in, plus the separator: written in place.
+    const qsizetype mark = out.size();
+    out.resize(mark + n + 1);
+    char *const begin = out.data() + mark;
+    char *d = begin;
     for (qsizetype i = 0; i < n;) {
         const unsigned char b = p[i];
         if (b < 0x80) {
             if (b == '|') {
-                out += '/';
+                *d++ = '/';
             } else if (b == '\r' || b == '\n') {
-                out += ' ';
+                *d++ = ' ';
                 if (b == '\r' && i + 1 < n && p[i + 1] == '\n')
                     ++i;
             } else {
-                out += char(b);
+                *d++ = char(b);
             }
             ++i;
             continue;
@@ -184,15 +188,17 @@ bool appendUtf8Column(QByteArray &out, QByteArrayView utf8, bool *lossy)
         const int length = DecodeUtf8(p + i, n - i, &c);
         if (length == 0) {
             out.truncate(mark);
+            *lossy = false;
             return false;
         }
         const int byte = Cp1252ByteOf(c);
         if (byte < 0)
             *lossy = true;
-        out += byte < 0 ? '?' : char(byte);
+        *d++ = byte < 0 ? '?' : char(byte);
         i += length;
     }
-    out += '|';
+    *d++ = '|';
+    out.truncate(mark + (d - begin));
     return true;
 }
 
@@ -346,6 +352,10 @@ MergeDataFile::Result MergeDataFile::run(Output &out)
                     appendUtf8Column(out.bytes, utf8, &lossy)) {
                     if (lossy)
                         noteLoss(column);
+                    continue;
+                }
+                if (m_table.nullAt(record, column.index)) {
+                    out.bytes += " |"; // an empty value is blank
                     continue;
                 }
                 appendText(m_table.textAt(record, column.index), column);
