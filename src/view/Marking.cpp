@@ -170,7 +170,12 @@ int DeleteMarkedRecords(Table &table, const StatusReport &status)
         });
         table.first();
     }
-    table.close();
-    table.open();
+    // The store has dropped the deleted keys from its list and its cache, so
+    // the table already stands as a reopened one would. A batch left open by
+    // the caller is still taken back by a reopen, as ever.
+    if (table.inBatch()) {
+        table.close();
+        table.open();
+    }
     return deleted;
 }
