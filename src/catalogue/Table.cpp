@@ -1489,7 +1489,7 @@ int Table::deleteWhereTrue(int field, const std::function<void(int)> &deleted)
     // A stored flag is an integer, whose truth booleanOf reads as "not 0":
     // no call per record for it.
     const QString column = QuoteIdentifier(def.name);
-    const QString condition =
+    QString condition =
         def.type == FieldType::Boolean
             ? QStringLiteral("CASE WHEN typeof(%1) = 'integer' THEN %1 <> 0 ELSE lv_true(%1) END")
                   .arg(column)
@@ -1498,6 +1498,20 @@ int Table::deleteWhereTrue(int field, const std::function<void(int)> &deleted)
     if (ownTransaction)
         m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
     try {
+        if (def.type == FieldType::Boolean) {
+            // A condition with any call in it makes SQLite delete the rows
+            // in a slower way that writes a third more pages. Flags stored
+            // as integers or empty only, as the program writes them, need
+            // none: an empty one is false either way.
+            SqliteStatement other = m_db.prepare(
+                QStringLiteral("SELECT 1 FROM data WHERE typeof(%1) NOT IN ('integer', 'null') "
+                               "LIMIT 1")
+                    .arg(column));
+            const bool mixed = other.step();
+            other = {};
+            if (!mixed)
+                condition = QStringLiteral("%1 <> 0").arg(column);
+        }
         m_db.exec(QStringLiteral("DELETE FROM data WHERE ") + condition);
         // Reported before the commit: a kill from here on leaves every record.
         if (deleted)

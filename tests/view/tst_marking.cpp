@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <iostream>
+#include <sqlite3.h>
 
 using namespace TestTable;
 
@@ -301,6 +302,36 @@ private slots:
         QStringList left = column(t, QStringLiteral("Name"));
         left.sort();
         QCOMPARE(left, (QStringList{"Bauer", "Meier", "MÜLLER", "MüLLER", "Zimmer"}));
+    }
+
+    void deleteMarkedReadsFlagsStoredOtherwise()
+    {
+        // Flags written by other programs: a fraction and a word are read as
+        // the record's own field reads them, not as "not 0".
+        QList<Person> list;
+        for (const char *name : {"Eins", "Zwei", "Drei", "Vier", "Fuenf"})
+            list << Person{name, "Ort", "Falsch"};
+        Table t;
+        fresh(t, list);
+        t.close();
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path()).constData(), &db), SQLITE_OK);
+        const char *sql = "UPDATE data SET Selected = CASE Name WHEN 'Eins' THEN 1 "
+                          "WHEN 'Zwei' THEN 2.5 WHEN 'Drei' THEN 0.4 WHEN 'Vier' THEN 'Wahr' "
+                          "ELSE NULL END";
+        QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        t.open();
+        const Field selected = t.fieldByName(QStringLiteral("Selected"));
+        const int name = t.fieldByName(QStringLiteral("Name")).index();
+        QStringList expected;
+        for (int i = 0; i < t.recordCount(); ++i) {
+            if (!Table::booleanOf(selected.def(), t.valueAt(i, selected.index())))
+                expected << t.textAt(i, name);
+        }
+        QCOMPARE(expected, (QStringList{"Drei", "Vier", "Fuenf"}));
+        QCOMPARE(DeleteMarkedRecords(t, {}), 2);
+        QCOMPARE(column(t, QStringLiteral("Name")), expected);
     }
 
     void deleteMarkedIsWholeOrNotAtAllAfterAKill()
