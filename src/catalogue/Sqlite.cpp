@@ -401,6 +401,25 @@ const char *SqliteStatement::utf8At(int column, int *bytes) const
     return p;
 }
 
+int SqliteStatement::cellAt(int column, const char **text, int *bytes, qint64 *integer,
+                            double *real) const
+{
+    // Each column call takes its own turn through the API's checks; the
+    // value itself is read without them. The connection has no mutex, so
+    // the value needs no protection.
+    sqlite3_value *v = sqlite3_column_value(m_stmt, column);
+    const int type = sqlite3_value_type(v);
+    if (type == SQLITE_INTEGER) {
+        *integer = sqlite3_value_int64(v);
+    } else if (type == SQLITE_FLOAT) {
+        *real = sqlite3_value_double(v);
+    } else if (type != SQLITE_NULL) {
+        *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        *bytes = sqlite3_value_bytes(v);
+    }
+    return type;
+}
+
 QString SqliteStatement::textAt(int column) const
 {
     const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));

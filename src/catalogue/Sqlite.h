@@ -35,6 +35,9 @@ public:
     double doubleAt(int column) const;
     // The column's text as UTF-8, valid until the next step or reset.
     const char *utf8At(int column, int *bytes) const;
+    // A column's type and value in one look-up: text (or a blob) as UTF-8,
+    // valid until the next step or reset, numbers through integer or real.
+    int cellAt(int column, const char **text, int *bytes, qint64 *integer, double *real) const;
 
 private:
     sqlite3 *m_db = nullptr;

@@ -1023,16 +1023,11 @@ const Table::CachedRow *Table::rowAt(int position)
     const auto fill = [nf](CachedRow &row, const SqliteStatement &st) {
         for (int f = 0; f < nf; ++f) {
             CachedRow::Cell &c = row.cells[size_t(f)];
-            c.type = st.typeAt(f + 1);
-            if (c.type == SQLITE_INTEGER) {
-                c.integer = st.int64At(f + 1);
-            } else if (c.type == SQLITE_FLOAT) {
-                c.real = st.doubleAt(f + 1);
-            } else if (c.type != SQLITE_NULL) {
-                int n = 0;
-                const char *p = st.utf8At(f + 1, &n);
+            const char *p = nullptr;
+            int n = 0;
+            c.type = st.cellAt(f + 1, &p, &n, &c.integer, &c.real);
+            if (c.type != SQLITE_INTEGER && c.type != SQLITE_FLOAT && c.type != SQLITE_NULL)
                 row.setText(f, p, n);
-            }
         }
     };
     // Records deleted behind our back stay empty rather than fail.
