@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -164,6 +165,7 @@ const QList<BenchOperation> &BenchOperations()
         {"delete-marked", K::Aim, 1.5, true},
         {"raw-search-exact-miss", K::Reference, 0, true},
         {"search-exact-miss", K::Budget, 1.0, true},
+        {"raw-search-fuzzy-miss", K::Reference, 0, true},
         {"search-fuzzy-miss", K::Budget, 2.0, true},
         {"raw-merge-data-file", K::Reference, 0, true},
         {"merge-data-file", K::Budget, 1.5, true},
@@ -303,6 +305,8 @@ BenchResult Measurements::runOperation(const QString &name, const QString &base,
         return rawDeleteMarked(base, expected);
     if (name == QLatin1String("raw-search-exact-miss"))
         return rawSearchMiss(base, expected);
+    if (name == QLatin1String("raw-search-fuzzy-miss"))
+        return rawSearchFuzzyMiss(base, expected);
     if (name == QLatin1String("raw-merge-data-file"))
         return rawMergeDataFile(base, expected);
     if (name == QLatin1String("read-dbf"))
@@ -1024,6 +1028,41 @@ std::vector<sqlite3_int64> rawScan(RawTable &raw, const std::string &needle, int
     return hits;
 }
 
+// The fuzzy rule on a word of UTF-16 units: 4 x the Levenshtein distance to
+// the upper-case search text below the word's length, a-z folded.
+template <typename Unit>
+bool fuzzyWord(const std::u16string &search, const Unit *word, int m, std::vector<int> &row)
+{
+    const int n = int(search.size());
+    if (n == 0 || m == 0)
+        return n == m;
+    const int allowed = (m - 1) / 4;
+    if (std::abs(n - m) > allowed)
+        return false;
+    const auto upper = [](Unit u) {
+        const char16_t c = char16_t(u);
+        return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+    };
+    row.resize(size_t(m) + 1);
+    for (int j = 0; j <= m; ++j)
+        row[size_t(j)] = j;
+    for (int i = 0; i < n; ++i) {
+        int diagonal = row[0];
+        row[0] = i + 1;
+        int smallest = row[0];
+        for (int j = 1; j <= m; ++j) {
+            const int above = row[size_t(j)];
+            row[size_t(j)] = std::min({diagonal + (search[size_t(i)] == upper(word[j - 1]) ? 0 : 1),
+                                       above + 1, row[size_t(j) - 1] + 1});
+            diagonal = above;
+            smallest = std::min(smallest, row[size_t(j)]);
+        }
+        if (smallest > allowed)
+            return false;
+    }
+    return row[size_t(m)] <= allowed;
+}
+
 // UTF-8 to Windows-1252, "?" for what it lacks; the count of such characters.
 int appendCp1252(std::string &out, const unsigned char *p, int n)
 {
@@ -1151,6 +1190,86 @@ BenchResult Measurements::rawSearchMiss(const QString &folder, const Expected &e
     const std::vector<sqlite3_int64> hits = rawScan(raw, "xqzwvjk", &records);
     watch.stop();
     return result(watch, records == e.records && hits.empty(),
+                  QStringLiteral("plain SQLite, %1 records, no hit").arg(records));
+}
+
+BenchResult Measurements::rawSearchFuzzyMiss(const QString &folder, const Expected &e)
+{
+    // A C scan of every column, each value decoded to UTF-16 and cut at
+    // blanks, every word held to the fuzzy rule for a word in no record.
+    RawTable raw(folder);
+    const std::u16string search = u"XQZWVJK";
+    Stopwatch watch;
+    watch.start();
+    sqlite3_stmt *st = raw.prepare("SELECT * FROM data ORDER BY ID");
+    const int columns = sqlite3_column_count(st);
+    std::u16string units;
+    std::vector<int> row;
+    int records = 0, hits = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++records;
+        bool hit = false;
+        for (int c = 0; c < columns && !hit; ++c) {
+            const auto *p = sqlite3_column_text(st, c);
+            const int n = sqlite3_column_bytes(st, c);
+            if (n == 0)
+                continue; // an empty value holds no word that could match
+            // ASCII text is held to the rule on its bytes, as they are its units.
+            bool ascii = true;
+            for (int i = 0; i < n && ascii; ++i)
+                ascii = p[i] < 0x80;
+            if (ascii) {
+                int from = 0;
+                for (;;) {
+                    const auto *blank = static_cast<const unsigned char *>(
+                        std::memchr(p + from, ' ', size_t(n - from)));
+                    const int end = blank ? int(blank - p) : n;
+                    if (fuzzyWord(search, p + from, end - from, row)) {
+                        hit = true;
+                        break;
+                    }
+                    if (!blank)
+                        break;
+                    from = end + 1;
+                }
+                continue;
+            }
+            units.clear();
+            for (int i = 0; i < n;) {
+                char32_t u = 0;
+                int length = p[i] < 0x80 ? 1 : DecodeUtf8(p + i, n - i, &u);
+                if (p[i] < 0x80)
+                    u = p[i];
+                if (length == 0) {
+                    u = 0xFFFD;
+                    length = 1;
+                }
+                if (u >= 0x10000) {
+                    units += char16_t(0xD800 + ((u - 0x10000) >> 10));
+                    units += char16_t(0xDC00 + ((u - 0x10000) & 0x3FF));
+                } else {
+                    units += char16_t(u);
+                }
+                i += length;
+            }
+            size_t from = 0;
+            for (;;) {
+                const size_t blank = units.find(u' ', from);
+                const size_t end = blank == std::u16string::npos ? units.size() : blank;
+                if (fuzzyWord(search, units.data() + from, int(end - from), row)) {
+                    hit = true;
+                    break;
+                }
+                if (blank == std::u16string::npos)
+                    break;
+                from = blank + 1;
+            }
+        }
+        hits += hit ? 1 : 0;
+    }
+    sqlite3_finalize(st);
+    watch.stop();
+    return result(watch, records == e.records && hits == 0,
                   QStringLiteral("plain SQLite, %1 records, no hit").arg(records));
 }
 

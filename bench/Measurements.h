@@ -96,6 +96,7 @@ private:
     BenchResult rawMarkByWording(const QString &base, const Expected &e);
     BenchResult rawDeleteMarked(const QString &base, const Expected &e);
     BenchResult rawSearchMiss(const QString &folder, const Expected &e);
+    BenchResult rawSearchFuzzyMiss(const QString &folder, const Expected &e);
     BenchResult rawMergeDataFile(const QString &base, const Expected &e);
     // The generated records as a dBASE file next to the base table.
     QString dbaseFile(const QString &base, int count);
