@@ -32,7 +32,7 @@ bool appendPlain(QByteArray &out, QStringView text, char16_t delimiter, qsizetyp
             out.resize(start);
             return false;
         }
-        const char b = Cp1252Byte(table, c);
+        const char b = table[c];
         if (b != 0 || c == 0) {
             *d++ = b;
             continue;

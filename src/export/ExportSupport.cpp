@@ -7,61 +7,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <array>
-
-namespace {
-
-using ByteTable = std::array<char, 0x10000>;
-
-const ByteTable &cp1252Table()
-{
-    static const ByteTable table = [] {
-        ByteTable t{};
-        for (int c = 0; c < 0x100; ++c) {
-            if (c < 0x80 || c >= 0xA0)
-                t[size_t(c)] = char(c);
-        }
-        // 0x80..0x9F: the byte the shared decoder maps each code to (an
-        // undefined byte decodes to the C1 control of its value).
-        for (int b = 0x80; b < 0xA0; ++b) {
-            const QString decoded = FromCp1252(QByteArray(1, char(b)));
-            t[decoded.at(0).unicode()] = char(b);
-        }
-        return t;
-    }();
-    return table;
-}
-
-} // namespace
-
-const char *Cp1252Table()
-{
-    return cp1252Table().data();
-}
-
-qsizetype AppendCp1252(QByteArray &out, QStringView text, bool *lossy)
-{
-    const ByteTable &table = cp1252Table();
-    const qsizetype start = out.size();
-    const qsizetype n = text.size();
-    const char16_t *s = text.utf16();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = s[i];
-        const char b = table[c];
-        if (b != 0 || c == 0) {
-            out.append(b);
-            continue;
-        }
-        // A surrogate pair is one character and becomes one '?'.
-        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1]))
-            ++i;
-        out.append('?');
-        if (lossy)
-            *lossy = true;
-    }
-    return out.size() - start;
-}
-
 bool HasMarkField(const Table &table)
 {
     for (const FieldDef &f : table.fieldDefs()) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "catalogue/Table.h"
+#include "util/Cp1252.h"
+#include "view/Marking.h"
 
 #include <QByteArray>
 #include <QSaveFile>
@@ -13,21 +15,8 @@
 // gives the table back as it found it, and files that are replaced whole
 // or not at all.
 
-// Appends text as Windows-1252 bytes. A character the code page lacks
-// (a surrogate pair counts as one) becomes '?' and sets *lossy. Returns the
-// number of bytes appended, which is the number of characters.
-qsizetype AppendCp1252(QByteArray &out, QStringView text, bool *lossy = nullptr);
-// The Windows-1252 byte of every UTF-16 unit (65,536 entries), 0 where the
-// code page lacks it (the NUL character itself maps to 0 as well).
-const char *Cp1252Table();
-inline char Cp1252Byte(const char *table, char16_t c)
-{
-    return table[c];
-}
-
 // "Only the marked records": the filter the exports set when the table has a
 // field whose name, upper-cased, holds "SELECTED" (HasMarkField).
-inline const QString MarkFilter = QStringLiteral("Selected='True'");
 bool HasMarkField(const Table &table);
 
 // Progress of a walk: records done, records in all.

@@ -95,7 +95,7 @@ void AppendHtmlText(QByteArray &out, QStringView text)
         default:
             break;
         }
-        const char b = Cp1252Byte(table, c);
+        const char b = table[c];
         if (b != 0) {
             out.append(b);
         } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1])) {

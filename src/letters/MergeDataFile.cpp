@@ -7,6 +7,7 @@
 #include "util/Cp1252.h"
 #include "util/TextCase.h"
 #include "util/Words.h"
+#include "view/Marking.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,7 +20,6 @@
 
 namespace {
 
-const QString MarkFilter = QStringLiteral("Selected='True'");
 constexpr int FirstMergeField = 5;      // the first five fields never go out
 constexpr int FirstMergeDefinition = 6; // definition line 1 is a header
 

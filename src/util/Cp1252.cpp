@@ -1,7 +1,8 @@
 #include "Cp1252.h"
 
-#include <QHash>
 #include <QStringDecoder>
+
+#include <array>
 
 namespace {
 
@@ -12,49 +13,68 @@ constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 
                                 0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-const QHash<char16_t, char> &reverseHigh()
+using ByteTable = std::array<char, 0x10000>;
+
+// The Windows-1252 byte of every UTF-16 unit, 0 where the code page lacks it.
+const ByteTable &cp1252Table()
 {
-    static const QHash<char16_t, char> map = [] {
-        QHash<char16_t, char> m;
+    static const ByteTable table = [] {
+        ByteTable t{};
+        for (int c = 0; c < 0x100; ++c)
+            if (c < 0x80 || c >= 0xA0)
+                t[size_t(c)] = char(c);
+        // An undefined byte decodes to the C1 control of its value and back.
         for (int i = 0; i < 32; ++i)
-            m.insert(kHigh[i] ? kHigh[i] : char16_t(0x80 + i), char(0x80 + i));
-        return m;
+            t[kHigh[i] ? kHigh[i] : char16_t(0x80 + i)] = char(0x80 + i);
+        return t;
     }();
-    return map;
+    return table;
 }
 
 } // namespace
+
+const char *Cp1252Table()
+{
+    return cp1252Table().data();
+}
+
+qsizetype AppendCp1252(QByteArray &out, QStringView text, bool *lossy)
+{
+    const ByteTable &table = cp1252Table();
+    const qsizetype start = out.size();
+    const qsizetype n = text.size();
+    const char16_t *s = text.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s[i];
+        const char b = table[c];
+        if (b != 0 || c == 0) {
+            out.append(b);
+            continue;
+        }
+        // A surrogate pair is one character and becomes one '?'.
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1]))
+            ++i;
+        out.append('?');
+        if (lossy)
+            *lossy = true;
+    }
+    return out.size() - start;
+}
 
 QByteArray ToCp1252(const QString &text)
 {
     QByteArray out;
     out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            out.append(char(c));
-            continue;
-        }
-        const auto it = reverseHigh().constFind(c);
-        if (it != reverseHigh().constEnd()) {
-            out.append(*it);
-            continue;
-        }
-        // A surrogate pair is one character and becomes one '?'.
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        out.append('?');
-    }
+    AppendCp1252(out, text);
     return out;
 }
 
 bool FitsCp1252(const QString &text)
 {
+    const ByteTable &table = cp1252Table();
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-            continue;
-        if (!reverseHigh().contains(c))
+        if (table[c] == 0 && c != 0)
             return false;
     }
     return true;
@@ -62,12 +82,10 @@ bool FitsCp1252(const QString &text)
 
 int Cp1252ByteOf(char32_t c)
 {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return int(c);
     if (c > 0xFFFF)
         return -1;
-    const auto it = reverseHigh().constFind(char16_t(c));
-    return it == reverseHigh().constEnd() ? -1 : int(static_cast<unsigned char>(*it));
+    const char b = cp1252Table()[c];
+    return b == 0 && c != 0 ? -1 : int(static_cast<unsigned char>(b));
 }
 
 int DecodeUtf8(const unsigned char *p, qsizetype n, char32_t *codePoint)

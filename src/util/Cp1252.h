@@ -2,10 +2,19 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 // Windows-1252, the code page of the program's own files. Characters it
 // cannot hold are written as '?'.
 QByteArray ToCp1252(const QString &text);
+// Appends text as Windows-1252 bytes, '?' for a character the code page lacks
+// (a surrogate pair counts as one), setting *lossy then. Returns the number
+// of bytes appended, which is the number of characters.
+qsizetype AppendCp1252(QByteArray &out, QStringView text, bool *lossy = nullptr);
+// The Windows-1252 byte of every UTF-16 unit (65,536 entries), 0 where the
+// code page lacks it (the NUL character itself maps to 0 as well), for
+// loops that encode a character at a time.
+const char *Cp1252Table();
 // Whether ToCp1252 keeps every character of the text.
 bool FitsCp1252(const QString &text);
 QString FromCp1252(const QByteArray &bytes);

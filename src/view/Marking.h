@@ -11,6 +11,10 @@ class Table;
 // the wait cursor and the status bar. Errors of the store come out as
 // TableError; the table's bound controls are resumed in every case.
 
+// The filter that shows only the marked records (the merge data file, the
+// exports and the report walk under it).
+inline const QString MarkFilter = QStringLiteral("Selected='True'");
+
 // Progress text for the status bar.
 using StatusReport = std::function<void(const QString &text)>;
 
