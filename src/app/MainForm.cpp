@@ -152,7 +152,6 @@ MainForm::MainForm(Platform platform, ProductProfile profile, SystemInfo system,
     setObjectName(QStringLiteral("MainForm"));
     buildMenus();
     buildControls();
-    disableLaterCommands();
     m_db = std::make_unique<MainDatabase>(m_platform.ui, m_folders.programFolder,
                                           m_folders.dataFolder);
     m_dbView = std::make_unique<DatabaseView>(
@@ -413,22 +412,6 @@ void MainForm::buildControls()
     setStatusBar(AdvOfficeStatusBar1);
 
     setCentralWidget(central);
-}
-
-// Commands whose windows are not part of the program yet stay visible but
-// disabled, so nothing pretends to work.
-void MainForm::disableLaterCommands()
-{
-    // Every command of the menus and buttons has its window now; the rule
-    // stays for the next one that does not.
-    [[maybe_unused]] const auto later = [](std::initializer_list<QObject *> controls) {
-        for (QObject *o : controls) {
-            if (auto *action = qobject_cast<QAction *>(o))
-                action->setEnabled(false);
-            else if (auto *widget = qobject_cast<QWidget *>(o))
-                widget->setEnabled(false);
-        }
-    };
 }
 
 void MainForm::FormCreate()

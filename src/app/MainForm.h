@@ -208,7 +208,6 @@ protected:
 private:
     void buildMenus();
     void buildControls();
-    void disableLaterCommands();
 
     void FormCreate();
     void FormActivate();

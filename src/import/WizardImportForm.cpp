@@ -7,18 +7,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-bool TWizardImportForm::WindowExists(Choice choice)
-{
-    switch (choice) {
-    case Choice::Database:    // TImportForm
-    case Choice::WindowsMail: // TWMImport
-    case Choice::AddressBook: // TWabForm
-    case Choice::Outlook:     // TOutlookImportForm
-        return true;
-    }
-    return false;
-}
-
 TWizardImportForm::TWizardImportForm(Workspace &workspace, QWidget *parent)
     : WizardForm(workspace.platform(), workspace.wizardPicturePath(), workspace.helpPagePath(),
                  parent)
@@ -36,12 +24,9 @@ TWizardImportForm::TWizardImportForm(Workspace &workspace, QWidget *parent)
         addChoice("OutlookButton", QStringLiteral("Outlook Kontakte Order importieren"));
 
     // Decided once, as the window is made. Every source exists on this
-    // platform (Windows Live Mail does not), so only the windows and the
-    // Outlook session decide.
-    OtherRadioButton->setEnabled(WindowExists(Choice::Database));
-    WindowsMailRadioButton->setEnabled(WindowExists(Choice::WindowsMail));
-    OutlookRadioButton->setEnabled(WindowExists(Choice::AddressBook));
-    OutlookButton->setEnabled(WindowExists(Choice::Outlook) && workspace.outlookSessionStarted());
+    // platform (Windows Live Mail does not, so there is no second caption);
+    // only the Outlook session decides.
+    OutlookButton->setEnabled(workspace.outlookSessionStarted());
 }
 
 std::optional<TWizardImportForm::Choice> TWizardImportForm::choice() const

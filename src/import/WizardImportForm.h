@@ -14,10 +14,6 @@ class TWizardImportForm : public WizardForm
 public:
     enum class Choice { Database, WindowsMail, AddressBook, Outlook };
 
-    // Whether this build has the window behind a choice. A choice is offered
-    // only when its window exists; switch one on here when its window lands.
-    static bool WindowExists(Choice choice);
-
     explicit TWizardImportForm(Workspace &workspace, QWidget *parent = nullptr);
 
     QRadioButton *OtherRadioButton = nullptr;

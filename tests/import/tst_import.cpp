@@ -594,10 +594,8 @@ private slots:
         QCOMPARE(chooser.windowTitle(), QStringLiteral("Import"));
         QCOMPARE(chooser.HeadingLabel->text(), QStringLiteral("Was wollen Sie tun?"));
         QVERIFY(chooser.OtherRadioButton->isEnabled());
-        QCOMPARE(chooser.WindowsMailRadioButton->isEnabled(),
-                 TWizardImportForm::WindowExists(TWizardImportForm::Choice::WindowsMail));
-        QCOMPARE(chooser.OutlookRadioButton->isEnabled(),
-                 TWizardImportForm::WindowExists(TWizardImportForm::Choice::AddressBook));
+        QVERIFY(chooser.WindowsMailRadioButton->isEnabled());
+        QVERIFY(chooser.OutlookRadioButton->isEnabled());
         // Without an Outlook session the Outlook choice is never offered.
         QVERIFY(!chooser.OutlookButton->isEnabled());
 
