@@ -7,6 +7,7 @@
 #include "util/Words.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <vector>
@@ -39,6 +40,27 @@ QList<QPair<QString, QList<int>>> groupsOf(const DuplicateScan &scan)
             groups[*it].second.append(i);
     }
     return groups;
+}
+
+// Walks the result list entry by entry: the first entry of a value hands its
+// group's record positions to onGroup; a value that comes again finds
+// nothing left to do. Reports "<label>: j von m" after each entry.
+template <typename OnGroup>
+void walkResultList(const DuplicateScan &scan, const char *label, const DuplicateProgress &progress,
+                    OnGroup onGroup)
+{
+    const auto groups = groupsOf(scan);
+    QSet<QString> done;
+    int nextGroup = 0;
+    const int m = int(scan.result.size());
+    for (int j = 0; j < m; ++j) {
+        if (!done.contains(scan.result.at(j))) {
+            done.insert(scan.result.at(j));
+            onGroup(groups.at(nextGroup++).second);
+        }
+        if (progress)
+            progress(QStringLiteral("%1: %2 von %3").arg(QLatin1String(label)).arg(j + 1).arg(m));
+    }
 }
 
 } // namespace
@@ -127,7 +149,6 @@ QStringList DuplicateResultList(const QStringList &values, const DuplicateProgre
 int DeleteDuplicates(Table &table, const DuplicateScan &scan, KeepRecord keep,
                      const DuplicateProgress &progress)
 {
-    const auto groups = groupsOf(scan);
     const int mark = FieldIndexOf(QStringLiteral("Selected"), &table);
     int deleted = 0;
     {
@@ -140,34 +161,24 @@ int DeleteDuplicates(Table &table, const DuplicateScan &scan, KeepRecord keep,
                 QStringLiteral("UPDATE data SET %1=0 WHERE %2=?")
                     .arg(QuoteIdentifier(table.fieldDefs().at(mark).name), writer.keyColumn()));
         writer.begin();
-        const int m = int(scan.result.size());
-        int nextGroup = 0;
-        QHash<QString, bool> done;
-        for (int j = 0; j < m; ++j) {
-            // A value that comes again finds one record left: nothing to do.
-            if (!done.contains(scan.result.at(j))) {
-                done.insert(scan.result.at(j), true);
-                const QList<int> &members = groups.at(nextGroup++).second;
-                const int kept = keep == KeepRecord::Oldest ? 0 : int(members.size()) - 1;
-                for (int p = 0; p < members.size(); ++p) {
-                    const qint64 key = scan.keys.at(members.at(p));
-                    if (p == kept) {
-                        if (keep == KeepRecord::Newest && unmark.isValid()) {
-                            unmark.reset();
-                            unmark.bindInt64(1, key);
-                            unmark.exec();
-                        }
-                        continue;
+        walkResultList(scan, "Delete doublettes", progress, [&](const QList<int> &members) {
+            const int kept = keep == KeepRecord::Oldest ? 0 : int(members.size()) - 1;
+            for (int p = 0; p < members.size(); ++p) {
+                const qint64 key = scan.keys.at(members.at(p));
+                if (p == kept) {
+                    if (keep == KeepRecord::Newest && unmark.isValid()) {
+                        unmark.reset();
+                        unmark.bindInt64(1, key);
+                        unmark.exec();
                     }
-                    remove.reset();
-                    remove.bindInt64(1, key);
-                    remove.exec();
-                    ++deleted;
+                    continue;
                 }
+                remove.reset();
+                remove.bindInt64(1, key);
+                remove.exec();
+                ++deleted;
             }
-            if (progress)
-                progress(QStringLiteral("Delete doublettes: %1 von %2").arg(j + 1).arg(m));
-        }
+        });
         remove = {};
         unmark = {};
         writer.commit();
@@ -178,7 +189,6 @@ int DeleteDuplicates(Table &table, const DuplicateScan &scan, KeepRecord keep,
 
 int MarkDuplicates(Table &table, const DuplicateScan &scan, const DuplicateProgress &progress)
 {
-    const auto groups = groupsOf(scan);
     const QString column = QuoteIdentifier(table.fieldByName(QStringLiteral("Selected")).name());
     int marked = 0;
     {
@@ -187,22 +197,14 @@ int MarkDuplicates(Table &table, const DuplicateScan &scan, const DuplicateProgr
         writer.db().exec(QStringLiteral("UPDATE data SET %1=0").arg(column));
         SqliteStatement set = writer.db().prepare(
             QStringLiteral("UPDATE data SET %1=1 WHERE %2=?").arg(column, writer.keyColumn()));
-        const int m = int(scan.result.size());
-        int nextGroup = 0;
-        QHash<QString, bool> done;
-        for (int j = 0; j < m; ++j) {
-            if (!done.contains(scan.result.at(j))) {
-                done.insert(scan.result.at(j), true);
-                for (int p : groups.at(nextGroup++).second) {
-                    set.reset();
-                    set.bindInt64(1, scan.keys.at(p));
-                    set.exec();
-                    ++marked;
-                }
+        walkResultList(scan, "Select doublettes", progress, [&](const QList<int> &members) {
+            for (int p : members) {
+                set.reset();
+                set.bindInt64(1, scan.keys.at(p));
+                set.exec();
+                ++marked;
             }
-            if (progress)
-                progress(QStringLiteral("Select doublettes: %1 von %2").arg(j + 1).arg(m));
-        }
+        });
         set = {};
         writer.commit();
     }
