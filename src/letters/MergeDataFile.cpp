@@ -204,29 +204,22 @@ bool appendUtf8Column(QByteArray &out, QByteArrayView utf8, bool *lossy)
 
 } // namespace
 
-// Where the walk's bytes go: kept whole for build(), or handed to a
-// QSaveFile in chunks, which is opened (and its folder made) only when the
-// first chunk is full or the walk is done, so a walk that fails touches
-// nothing on disk.
+// Where the walk's bytes go: handed to a QSaveFile in chunks. The file is
+// opened (and its folder made) only when the first chunk is full or the walk
+// is done, so a walk that fails touches nothing on disk.
 class MergeDataFile::Output
 {
 public:
-    explicit Output(QString path) : m_path(std::move(path))
-    {
-        if (!m_path.isEmpty())
-            bytes.reserve(kChunk + 64 * 1024);
-    }
+    explicit Output(QString path) : m_path(std::move(path)) { bytes.reserve(kChunk + 64 * 1024); }
     QByteArray bytes;
 
     void chunkDone()
     {
-        if (!m_path.isEmpty() && bytes.size() >= kChunk)
+        if (bytes.size() >= kChunk)
             flush();
     }
     bool commit(QString *error)
     {
-        if (m_path.isEmpty())
-            return true;
         flush();
         if (m_failed || !m_file->commit()) {
             if (error)
@@ -265,17 +258,8 @@ private:
     QString m_error;
 };
 
-MergeDataFile::Result MergeDataFile::build()
-{
-    Output output{QString()};
-    const Result result = run(output);
-    m_bytes = result == Result::Built ? std::move(output.bytes) : QByteArray();
-    return result;
-}
-
 MergeDataFile::Result MergeDataFile::write(const QString &path, bool *saved, QString *error)
 {
-    m_bytes.clear();
     Output output(path);
     const Result result = run(output);
     *saved = result == Result::Built && output.commit(error);
@@ -389,26 +373,6 @@ MergeDataFile::Result MergeDataFile::run(Output &out)
     m_recordLines = count;
     guard.finish();
     return Result::Built;
-}
-
-bool MergeDataFile::save(const QString &path, const QByteArray &bytes, QString *error)
-{
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        if (error)
-            *error = QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden.")
-                         .arg(QDir::toNativeSeparators(folder));
-        return false;
-    }
-    // Written aside and renamed over the old file, so a failure never leaves
-    // half a file for the word processor.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
 }
 
 bool WriteMergeDataFile(Table &table, const QStringList &fieldDefinitionLines,

@@ -39,29 +39,20 @@ public:
     // needs a greeting.
     MergeDataFile(Table &table, QStringList fieldDefinitionLines, QString greetingFilePath);
 
-    // Replaces the table's filter by "Selected='True'" for the walk. However
-    // it ends, also by a store error, the table is unfiltered, on its first
-    // record, and displayed again.
-    Result build();
-
-    // The same walk written straight to path in chunks, converted as it
-    // goes (nothing of the file held whole); saved tells whether the file was
-    // replaced. The folder is made and the file touched only after a
+    // Walks the marked records under the filter "Selected='True'" and writes
+    // the file straight to path in chunks, converted as it goes (nothing of
+    // the file held whole); saved tells whether the file was replaced. However
+    // the walk ends, also by a store error, the table is unfiltered, on its
+    // first record, and displayed again. The folder is made and the file touched only after a
     // walk that went well far enough; otherwise the old file stays.
     Result write(const QString &path, bool *saved, QString *error = nullptr);
 
-    // Valid after build() gave Built: the whole file.
-    const QByteArray &bytes() const { return m_bytes; }
     int recordLines() const { return m_recordLines; }
     // Values holding characters Windows-1252 lacks (written as "?"), and
     // the ID and field of the first of them.
     int lossyValues() const { return m_lossyValues; }
     qint64 firstLossyId() const { return m_firstLossyId; }
     QString firstLossyField() const { return m_firstLossyField; }
-
-    // Creates the folder and replaces the file in one step; on failure the
-    // old file stays as it was. A file that is not writable is not replaced.
-    static bool save(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 private:
     class Output;
@@ -70,7 +61,6 @@ private:
     Table &m_table;
     QStringList m_definitionLines;
     QString m_greetingFilePath;
-    QByteArray m_bytes;
     int m_recordLines = 0;
     int m_lossyValues = 0;
     qint64 m_firstLossyId = 0;
