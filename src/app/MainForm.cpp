@@ -510,8 +510,7 @@ void MainForm::StartOutlookSession()
     // Off Windows the session is an Outlook data file read through libpst,
     // which is always there; the file itself is asked for when the Outlook
     // import first needs it (ContactImports).
-    m_outlookSessionStarted = true;
-    m_workspace.setOutlookSessionStarted(m_outlookSessionStarted);
+    m_workspace.setOutlookSessionStarted(true);
 }
 
 // The command map: every menu item, button and grid event of this window

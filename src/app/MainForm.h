@@ -85,7 +85,7 @@ public:
     const QPixmap &uncheckedPicture() const;
 
     // Off Windows the session starts unless "nooutlook.ini" exists.
-    bool OutlookSessionStarted() const { return m_outlookSessionStarted; }
+    bool OutlookSessionStarted() const { return m_workspace.outlookSessionStarted(); }
 
     // The one command guard of the Workspace.
     bool runCommand(const std::function<void()> &command);
@@ -236,7 +236,6 @@ private:
     std::unique_ptr<ExportCommands> m_exportCommands;
     std::unique_ptr<MaintenanceCommands> m_maintenanceCommands;
     QLabel *m_statusText = nullptr;
-    bool m_outlookSessionStarted = false;
     bool m_endedAtStart = false;
     bool m_closed = false;
     // Closing our own "Serienbrief.ini" message re-activates the window; that
