@@ -38,6 +38,7 @@ InfoForm::InfoForm(Platform platform, const ProductProfile &profile, const QStri
 
     TitleLabel = new QLabel(profile.title, this);
     TitleLabel->setObjectName(QStringLiteral("TitleLabel"));
+    TitleLabel->setTextFormat(Qt::PlainText); // from the product profile file
     QFont big = TitleLabel->font();
     big.setPointSize(big.pointSize() + 4);
     big.setBold(true);

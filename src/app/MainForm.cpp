@@ -380,6 +380,9 @@ void MainForm::buildControls()
     panel2->setContentsMargins(6, 2, 6, 2);
     DatabaseLabel = new QLabel(Panel2);
     DatabaseLabel->setObjectName(QStringLiteral("DatabaseLabel"));
+    // Titles, file names and counts come from files: shown as they are, never
+    // read as markup.
+    DatabaseLabel->setTextFormat(Qt::PlainText);
     QFont bold = DatabaseLabel->font();
     bold.setBold(true);
     DatabaseLabel->setFont(bold);
@@ -408,6 +411,7 @@ void MainForm::buildControls()
     AdvOfficeStatusBar1->setObjectName(QStringLiteral("AdvOfficeStatusBar1"));
     m_statusText = new QLabel(AdvOfficeStatusBar1);
     m_statusText->setObjectName(QStringLiteral("AdvOfficeStatusBar1Text"));
+    m_statusText->setTextFormat(Qt::PlainText);
     AdvOfficeStatusBar1->addWidget(m_statusText, 1);
     setStatusBar(AdvOfficeStatusBar1);
 

@@ -17,6 +17,7 @@
 #include "util/TextCase.h"
 
 #include <QDir>
+#include <QUrl>
 
 FormLetters::FormLetters(Workspace &workspace) : m_ws(workspace)
 {
@@ -182,8 +183,12 @@ void FormLetters::OutlookEMailBitBtnClick()
     Table *table = m_ws.requireTable();
     if (!table)
         return;
-    const QString address = QStringLiteral("mailto:") +
-                            AsciiLower(table->fieldByName(QStringLiteral("Mail")).asString());
+    // Encoded, so that a stored value cannot add "?attach=…", headers or a
+    // body to the message; "," and ";" still separate several recipients.
+    const QString address =
+        QStringLiteral("mailto:") +
+        QString::fromLatin1(QUrl::toPercentEncoding(
+            AsciiLower(table->fieldByName(QStringLiteral("Mail")).asString()), "@!$'*+-._~,;"));
     if (!m_ws.platform().shell.open(address))
         m_ws.ui().plainMessage(QStringLiteral(
             "Unable to start mail client. Make sure you have it properly set-up on your system."));

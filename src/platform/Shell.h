@@ -15,3 +15,13 @@ public:
     // addresses ignore it. False when nothing could be started.
     virtual bool open(const QString &target, const QString &parameters = {}) = 0;
 };
+
+// One value as a whole argument of a parameters line: inside double quotes
+// blanks do not split it, and a quote of its own is written as three quotes
+// (the rule the desktop back end splits by, QProcess::splitCommand).
+inline QString QuoteCommandArgument(const QString &argument)
+{
+    QString quoted = argument;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}

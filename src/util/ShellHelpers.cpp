@@ -27,7 +27,8 @@ bool OpenInBrowser(Shell &shell, Registry &registry, const QString &address)
     const QString browser =
         BrowserFromCommand(registry.value(QString::fromLatin1(BrowserCommandKey)));
     // An empty browser cannot start, so it goes straight to the address.
-    if (!browser.isEmpty() && shell.open(browser, address))
+    // The address is one argument, even with blanks or quotes in a path.
+    if (!browser.isEmpty() && shell.open(browser, QuoteCommandArgument(address)))
         return true;
     return shell.open(address);
 }
@@ -40,9 +41,7 @@ bool OpenLocalPage(Shell &shell, Registry &registry, const QString &path)
     QString tail = path;
     while (tail.startsWith(QLatin1Char('/')))
         tail.remove(0, 1);
-    // The browser gets the opening quote only, so a path with blanks stays
-    // one parameter up to the end of the command line.
-    return OpenInBrowser(shell, registry, QLatin1String("\"file:///") + tail);
+    return OpenInBrowser(shell, registry, QLatin1String("file:///") + tail);
 }
 
 QString BrowserFailureText()

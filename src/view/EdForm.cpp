@@ -253,6 +253,7 @@ bool TEdForm::BuildFieldControls()
 
         auto *label = new QLabel(line.shownName(), m_fieldArea);
         label->setObjectName(QStringLiteral("Label_") + line.name);
+        label->setTextFormat(Qt::PlainText); // the caption comes from the descriptor file
         label->setGeometry(kLabelLeft, top + 2, kRowWidth, kRowHeight);
         label->setVisible(visible);
         // The caption runs under the control; clicks belong to the control.

@@ -439,6 +439,40 @@ private slots:
                  pageOpened ? QStringList{w.ws.workspace.profile().serialMailPage} : QStringList());
         QVERIFY(w.ui.entries().isEmpty());
     }
+
+    void eMailToCurrentRecord_data()
+    {
+        QTest::addColumn<QString>("mail");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("plain address, lowered") << "Max.Muster-Mann_1@Example.de"
+                                                << "mailto:max.muster-mann_1@example.de";
+        QTest::newRow("several recipients stay") << "a@b.de, c@d.de;e@f.de"
+                                                 << "mailto:a@b.de,%20c@d.de;e@f.de";
+        // A stored value must not attach files, add headers or write the text.
+        QTest::newRow("attachment and headers are encoded")
+            << "a@b.de?attach=/etc/passwd&cc=x@y.de#z"
+            << "mailto:a@b.de%3Fattach%3D%2Fetc%2Fpasswd%26cc%3Dx@y.de%23z";
+        QTest::newRow("line breaks and percent") << "a@b.de\r\nBcc: x@y.de %41"
+                                                 << "mailto:a@b.de%0D%0Abcc%3A%20x@y.de%20%2541";
+    }
+
+    void eMailToCurrentRecord()
+    {
+        QFETCH(QString, mail);
+        QFETCH(QString, target);
+        World w;
+        Table &t = *w.ws.database.table();
+        t.append();
+        t.fieldByName(QStringLiteral("Mail")).setAsString(mail);
+        t.post();
+        w.scripted.shell().setDefaultResult(true);
+
+        w.commands->OutlookEMailBitBtnClick();
+
+        QCOMPARE(w.scripted.shell().calls().size(), 1);
+        QCOMPARE(w.scripted.shell().calls().first().target, target);
+        QVERIFY(w.ui.entries().isEmpty());
+    }
 };
 
 QTEST_MAIN(LettersTest)

@@ -1,7 +1,9 @@
 #include "platform/MemoryRegistry.h"
 #include "platform/ScriptedShell.h"
+#include "platform/Shell.h"
 #include "util/ShellHelpers.h"
 
+#include <QProcess>
 #include <QTest>
 
 namespace {
@@ -13,6 +15,14 @@ QStringList callTexts(const ScriptedShell &shell)
     for (const ScriptedShell::Call &call : shell.calls())
         result << call.target + QLatin1Char('|') + call.parameters;
     return result;
+}
+
+// Whatever the address holds, the browser gets it as its one argument.
+void checkBrowserArguments(const ScriptedShell &shell, const QString &address)
+{
+    for (const ScriptedShell::Call &call : shell.calls())
+        if (!call.parameters.isEmpty())
+            QCOMPARE(QProcess::splitCommand(call.parameters), QStringList{address});
 }
 
 void prepare(ScriptedShell &shell, MemoryRegistry &registry, bool registered,
@@ -43,6 +53,7 @@ private slots:
 
 void TestShellHelpers::openInBrowser_data()
 {
+    QTest::addColumn<QString>("address");
     QTest::addColumn<bool>("registered");
     QTest::addColumn<QString>("command");
     QTest::addColumn<QList<bool>>("results");
@@ -50,31 +61,39 @@ void TestShellHelpers::openInBrowser_data()
     QTest::addColumn<bool>("opened");
 
     const QString url = QStringLiteral("https://www.example.de/");
+    const QString quoted = QLatin1Char('"') + url + QLatin1Char('"');
     const QString browser = QStringLiteral("C:\\Programme\\Mozilla Firefox\\firefox.exe");
-    QTest::newRow("quoted browser")
-        << true << firefox << QList<bool>{true} << QStringList{browser + "|" + url} << true;
+    QTest::newRow("quoted browser") << url << true << firefox << QList<bool>{true}
+                                    << QStringList{browser + "|" + quoted} << true;
     QTest::newRow("unquoted: whole value")
-        << true << QStringLiteral("/usr/bin/firefox %u") << QList<bool>{true}
-        << QStringList{"/usr/bin/firefox %u|" + url} << true;
+        << url << true << QStringLiteral("/usr/bin/firefox %u") << QList<bool>{true}
+        << QStringList{"/usr/bin/firefox %u|" + quoted} << true;
     QTest::newRow("single quote: whole value")
-        << true << QStringLiteral("\"/usr/bin/firefox %u") << QList<bool>{true}
-        << QStringList{"\"/usr/bin/firefox %u|" + url} << true;
+        << url << true << QStringLiteral("\"/usr/bin/firefox %u") << QList<bool>{true}
+        << QStringList{"\"/usr/bin/firefox %u|" + quoted} << true;
     QTest::newRow("text around the quotes")
-        << true << QStringLiteral("start \"/opt/web/browser\" \"%1\"") << QList<bool>{true}
-        << QStringList{"/opt/web/browser|" + url} << true;
+        << url << true << QStringLiteral("start \"/opt/web/browser\" \"%1\"") << QList<bool>{true}
+        << QStringList{"/opt/web/browser|" + quoted} << true;
     QTest::newRow("browser fails: the address itself")
-        << true << firefox << QList<bool>{false, true}
-        << QStringList{browser + "|" + url, url + "|"} << true;
-    QTest::newRow("both fail") << true << firefox << QList<bool>{false, false}
-                               << QStringList{browser + "|" + url, url + "|"} << false;
-    QTest::newRow("missing key") << false << QString() << QList<bool>{true}
+        << url << true << firefox << QList<bool>{false, true}
+        << QStringList{browser + "|" + quoted, url + "|"} << true;
+    QTest::newRow("both fail") << url << true << firefox << QList<bool>{false, false}
+                               << QStringList{browser + "|" + quoted, url + "|"} << false;
+    QTest::newRow("missing key") << url << false << QString() << QList<bool>{true}
                                  << QStringList{url + "|"} << true;
-    QTest::newRow("empty quotes") << true << QStringLiteral("\"\" %1") << QList<bool>{true}
+    QTest::newRow("empty quotes") << url << true << QStringLiteral("\"\" %1") << QList<bool>{true}
                                   << QStringList{url + "|"} << true;
+    // A value from a file must not bring the browser options of its own.
+    const QString hostile =
+        QStringLiteral("https://example.de/a b\" --renderer-cmd-prefix=\"touch /tmp/x");
+    QTest::newRow("blanks and quotes stay one argument")
+        << hostile << true << firefox << QList<bool>{true}
+        << QStringList{browser + "|" + QuoteCommandArgument(hostile)} << true;
 }
 
 void TestShellHelpers::openInBrowser()
 {
+    QFETCH(QString, address);
     QFETCH(bool, registered);
     QFETCH(QString, command);
     QFETCH(QList<bool>, results);
@@ -84,8 +103,9 @@ void TestShellHelpers::openInBrowser()
     ScriptedShell shell;
     MemoryRegistry registry;
     prepare(shell, registry, registered, command, results);
-    QCOMPARE(OpenInBrowser(shell, registry, QStringLiteral("https://www.example.de/")), opened);
+    QCOMPARE(OpenInBrowser(shell, registry, address), opened);
     QCOMPARE(callTexts(shell), calls);
+    checkBrowserArguments(shell, address);
 }
 
 void TestShellHelpers::openLocalPage_data()
@@ -98,25 +118,26 @@ void TestShellHelpers::openLocalPage_data()
 
     const QString page = QStringLiteral("/opt/Lorvane/helpSB/Hilfe Seite.html");
     const QString browser = QStringLiteral("C:\\Programme\\Mozilla Firefox\\firefox.exe");
-    const QString address = QStringLiteral("\"file:///opt/Lorvane/helpSB/Hilfe Seite.html");
+    const QString address = QStringLiteral("file:///opt/Lorvane/helpSB/Hilfe Seite.html");
+    const QString quoted = QLatin1Char('"') + address + QLatin1Char('"');
     QTest::newRow("shell opens the page")
         << page << true << QList<bool>{true} << QStringList{page + "|"} << true;
     QTest::newRow("page fails: browser gets the file address")
         << page << true << QList<bool>{false, true}
-        << QStringList{page + "|", browser + "|" + address} << true;
+        << QStringList{page + "|", browser + "|" + quoted} << true;
     QTest::newRow("browser fails too: the address itself")
         << page << true << QList<bool>{false, false, true}
-        << QStringList{page + "|", browser + "|" + address, address + "|"} << true;
+        << QStringList{page + "|", browser + "|" + quoted, address + "|"} << true;
     QTest::newRow("nothing opens")
         << page << true << QList<bool>{false, false, false}
-        << QStringList{page + "|", browser + "|" + address, address + "|"} << false;
+        << QStringList{page + "|", browser + "|" + quoted, address + "|"} << false;
     QTest::newRow("no browser registered") << page << false << QList<bool>{false, true}
                                            << QStringList{page + "|", address + "|"} << true;
     QTest::newRow("drive path") << QStringLiteral("C:\\Lorvane\\helpSB\\help.html") << true
                                 << QList<bool>{false, true}
                                 << QStringList{"C:\\Lorvane\\helpSB\\help.html|",
                                                browser +
-                                                   "|\"file:///C:\\Lorvane\\helpSB\\help.html"}
+                                                   "|\"file:///C:\\Lorvane\\helpSB\\help.html\""}
                                 << true;
 }
 
@@ -133,6 +154,10 @@ void TestShellHelpers::openLocalPage()
     prepare(shell, registry, registered, firefox, results);
     QCOMPARE(OpenLocalPage(shell, registry, path), opened);
     QCOMPARE(callTexts(shell), calls);
+    QString tail = path;
+    while (tail.startsWith(QLatin1Char('/')))
+        tail.remove(0, 1);
+    checkBrowserArguments(shell, QStringLiteral("file:///") + tail);
 }
 
 QTEST_GUILESS_MAIN(TestShellHelpers)
