@@ -265,6 +265,35 @@ QString FoldCase(const QString &text)
     return text.toLower();
 }
 
+void AppendSortBase(const char *utf8, int n, std::u16string &out)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(utf8);
+    const SortLetter *table = sortTable();
+    const size_t start = out.size();
+    for (int i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            const unsigned char c = p[i++];
+            out.push_back(char16_t(c >= 'A' && c <= 'Z' ? c + 32 : c));
+            continue;
+        }
+        char32_t c = 0;
+        const int length = DecodeUtf8(p + i, n - i, &c);
+        if (length == 0 || c >= kSortTableEnd || table[c].baseLength == 0) {
+            // Beyond the table (or not UTF-8): the whole text the slow way.
+            out.resize(start);
+            QString base;
+            for (QChar q : QString::fromUtf8(utf8, n))
+                appendSortBase(base, q);
+            out.append(reinterpret_cast<const char16_t *>(base.utf16()), size_t(base.size()));
+            return;
+        }
+        out.push_back(table[c].base[0]);
+        if (table[c].baseLength > 1)
+            out.push_back(table[c].base[1]);
+        i += length;
+    }
+}
+
 int CompareForSort(const QString &a, const QString &b)
 {
     QString ka, kb;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <string>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -82,3 +83,7 @@ QString FoldCase(const QString &text);
 // case and accents first, then exactly, so the order is stable and German
 // names sort where a reader expects them.
 int CompareForSort(const QString &a, const QString &b);
+// CompareForSort's first level for UTF-8 text: the base letters, appended to
+// out as UTF-16 units. Texts whose bases differ compare as their bases do;
+// equal bases leave the order to CompareForSort.
+void AppendSortBase(const char *utf8, int n, std::u16string &out);

@@ -749,19 +749,103 @@ QStringList Table::orderColumns() const
     return cols;
 }
 
-void Table::reloadKeys(qint64 keepKey)
+// The view's keys in the order of one text field, then the key, as
+// "ORDER BY field COLLATE lv_sort, key" gives them, but sorted here: each
+// value's base letters are folded once, not at every comparison, and most
+// comparisons end in their first four letters. False when a value is
+// neither text nor NULL (SQLite orders those by type); SQLite sorts then.
+bool Table::sortByTextField(int field, std::vector<qint64> &keys)
 {
-    QString sql = QStringLiteral("SELECT %1 FROM data").arg(m_keyColumn);
+    QString sql = QStringLiteral("SELECT %1, %2 FROM data")
+                      .arg(m_keyColumn, QuoteIdentifier(m_fields.at(field).name));
     if (!m_filterSql.isEmpty())
         sql += QStringLiteral(" WHERE ") + m_filterSql;
-    sql += QStringLiteral(" ORDER BY ") + orderColumns().join(QStringLiteral(", "));
     SqliteStatement st = m_db.prepare(sql);
     for (int i = 0; i < m_filterParams.size(); ++i)
         st.bind(i + 1, m_filterParams.at(i));
+
+    struct Entry
+    {
+        quint64 head; // the first four base units, for the quick comparison
+        qint64 key;
+        quint32 base, baseLength; // into bases
+        quint32 text, textLength; // into texts
+        bool null;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(size_t(std::max(m_keys->size(), 1024)));
+    std::u16string bases;
+    std::string texts;
+    while (st.step()) {
+        Entry e{};
+        e.key = st.int64At(0);
+        const int type = st.typeAt(1);
+        if (type == SQLITE_NULL) {
+            e.null = true;
+        } else if (type == SQLITE_TEXT) {
+            int bytes = 0;
+            const char *p = st.utf8At(1, &bytes);
+            e.text = quint32(texts.size());
+            e.textLength = quint32(bytes);
+            texts.append(p, size_t(bytes));
+            e.base = quint32(bases.size());
+            AppendSortBase(p, bytes, bases);
+            e.baseLength = quint32(bases.size() - e.base);
+            for (quint32 i = 0; i < 4; ++i)
+                e.head = (e.head << 16) | (i < e.baseLength ? bases[e.base + i] : 0);
+        } else {
+            return false;
+        }
+        entries.push_back(e);
+    }
+    const auto less = [&](const Entry &a, const Entry &b) {
+        if (a.null || b.null) {
+            if (a.null != b.null)
+                return a.null;
+            return a.key < b.key;
+        }
+        if (a.head != b.head)
+            return a.head < b.head;
+        const std::u16string_view ba(bases.data() + a.base, a.baseLength);
+        const std::u16string_view bb(bases.data() + b.base, b.baseLength);
+        if (int c = ba.compare(bb))
+            return c < 0;
+        const std::string_view ta(texts.data() + a.text, a.textLength);
+        const std::string_view tb(texts.data() + b.text, b.textLength);
+        if (ta != tb) {
+            const int c = CompareForSort(QString::fromUtf8(ta.data(), qsizetype(ta.size())),
+                                         QString::fromUtf8(tb.data(), qsizetype(tb.size())));
+            if (c != 0)
+                return c < 0;
+        }
+        return a.key < b.key;
+    };
+    std::sort(entries.begin(), entries.end(), less);
+    keys.clear();
+    keys.reserve(entries.size());
+    for (const Entry &e : entries)
+        keys.push_back(e.key);
+    return true;
+}
+
+void Table::reloadKeys(qint64 keepKey)
+{
     std::vector<qint64> keys;
-    keys.reserve(size_t(std::max(m_keys->size(), 1024)));
-    while (st.step())
-        keys.push_back(st.int64At(0));
+    const QList<int> order = orderFields();
+    if (!(order.size() == 1 && isTextType(m_fields.at(order.first()).type) &&
+          sortByTextField(order.first(), keys))) {
+        QString sql = QStringLiteral("SELECT %1 FROM data").arg(m_keyColumn);
+        if (!m_filterSql.isEmpty())
+            sql += QStringLiteral(" WHERE ") + m_filterSql;
+        sql += QStringLiteral(" ORDER BY ") + orderColumns().join(QStringLiteral(", "));
+        SqliteStatement st = m_db.prepare(sql);
+        for (int i = 0; i < m_filterParams.size(); ++i)
+            st.bind(i + 1, m_filterParams.at(i));
+        keys.clear();
+        keys.reserve(size_t(std::max(m_keys->size(), 1024)));
+        while (st.step())
+            keys.push_back(st.int64At(0));
+    }
     m_keys->assign(std::move(keys));
     m_rows->clear();
     m_dataVersion = m_db.dataVersion(false);
@@ -1452,6 +1536,128 @@ void collectDeleted(void *keys, int op, const char *, const char *table, sqlite3
 }
 
 } // namespace
+
+namespace {
+
+// What lv_has_text looks for, and in which records.
+struct TextSearch
+{
+    const QList<FieldDef> *fields;
+    QString wanted;
+    QByteArray wantedUtf8;
+    std::vector<qint64> keys; // sorted; empty = every record
+};
+
+// lv_has_text(key, first field, value...): whether one of the values, the
+// fields from first on, holds the wording in its text form (Table::textAt).
+void hasTextFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    const auto &s = *static_cast<const TextSearch *>(sqlite3_user_data(ctx));
+    if (!s.keys.empty() &&
+        !std::binary_search(s.keys.begin(), s.keys.end(), qint64(sqlite3_value_int64(argv[0])))) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
+    const int first = sqlite3_value_int(argv[1]);
+    for (int i = 2; i < argc; ++i) {
+        const FieldDef &def = s.fields->at(first + i - 2);
+        sqlite3_value *v = argv[i];
+        const int type = sqlite3_value_type(v);
+        bool found = false;
+        if (type == SQLITE_TEXT && isTextType(def.type)) {
+            const QByteArrayView text(reinterpret_cast<const char *>(sqlite3_value_text(v)),
+                                      sqlite3_value_bytes(v));
+            found = IsValidUtf8(text) ? ContainsAsciiUpperUtf8(text, s.wantedUtf8)
+                                      : ContainsAsciiUpper(QString::fromUtf8(text), s.wanted);
+        } else {
+            QVariant value;
+            if (type == SQLITE_INTEGER)
+                value = QVariant(qint64(sqlite3_value_int64(v)));
+            else if (type == SQLITE_FLOAT)
+                value = QVariant(sqlite3_value_double(v));
+            else if (type != SQLITE_NULL)
+                value = QVariant(QString::fromUtf8(
+                    reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
+            found = ContainsAsciiUpper(Table::textOf(def, value), s.wanted);
+        }
+        if (found) {
+            sqlite3_result_int(ctx, 1);
+            return;
+        }
+    }
+    sqlite3_result_int(ctx, 0);
+}
+
+} // namespace
+
+int Table::markWhereContains(int flagField, const QString &wanted, int from)
+{
+    requireOpen("mark");
+    checkBrowseMode();
+    if (flagField < 0 || flagField >= m_fields.size())
+        throw TableError(
+            QStringLiteral("Feldindex %1 außerhalb des gültigen Bereichs.").arg(flagField));
+    const int n = m_keys->size();
+    from = std::max(from, 0);
+    if (wanted.isEmpty() || from >= n)
+        return 0;
+    TextSearch search{&m_fields, wanted, wanted.toUtf8(), {}};
+    if (from > 0) {
+        for (int i = from; i < n; ++i)
+            search.keys.push_back(m_keys->at(i));
+        std::sort(search.keys.begin(), search.keys.end());
+    }
+    struct Registration
+    {
+        sqlite3 *db;
+        Registration(sqlite3 *handle, TextSearch *s) : db(handle)
+        {
+            if (sqlite3_create_function_v2(db, "lv_has_text", -1, SQLITE_UTF8, s, hasTextFunction,
+                                           nullptr, nullptr, nullptr) != SQLITE_OK)
+                throw TableError(QStringLiteral("Fehler beim Zugriff auf die Tabelle"));
+        }
+        ~Registration()
+        {
+            sqlite3_create_function_v2(db, "lv_has_text", -1, SQLITE_UTF8, nullptr, nullptr,
+                                       nullptr, nullptr, nullptr);
+        }
+    } registration(m_db.handle(), &search);
+    // SQLite takes a bounded number of arguments per call: wide tables ask
+    // in parts.
+    constexpr int kPerCall = 100;
+    QStringList calls;
+    for (int first = 0; first < m_fields.size(); first += kPerCall) {
+        QStringList args{m_keyColumn, QString::number(first)};
+        for (int f = first; f < std::min<int>(first + kPerCall, m_fields.size()); ++f)
+            args << QuoteIdentifier(m_fields.at(f).name);
+        calls << QStringLiteral("lv_has_text(%1)").arg(args.join(QStringLiteral(", ")));
+    }
+    QString sql = QStringLiteral("UPDATE data SET %1 = 1 WHERE ")
+                      .arg(QuoteIdentifier(m_fields.at(flagField).name));
+    if (!m_filterSql.isEmpty())
+        sql += QStringLiteral("(") + m_filterSql + QStringLiteral(") AND ");
+    sql += QStringLiteral("(") + calls.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+    SqliteStatement st = m_db.prepare(sql);
+    for (int i = 0; i < m_filterParams.size(); ++i)
+        st.bind(i + 1, m_filterParams.at(i));
+    st.exec(); // one statement: all or nothing
+    const int count = m_db.changes();
+    st = {};
+    m_rows->clear();
+    if (!m_filterSql.isEmpty())
+        reloadKeys(0); // the flag may take records out of the view
+    m_dataVersion = m_db.dataVersion(false);
+    // Where the walk it replaces ended: on the last record, past the end.
+    const int left = m_keys->size();
+    m_pos = left - 1;
+    m_eof = true;
+    m_bof = left == 0;
+    if (!controlsDisabled()) {
+        emit recordsReset();
+        emit afterScroll();
+    }
+    return count;
+}
 
 int Table::deleteWhereTrue(int field, const std::function<void(int)> &deleted)
 {

@@ -130,6 +130,13 @@ public:
     // the statement commits. Keeps the index, filter and cursor position;
     // returns n.
     int deleteWhereTrue(int field, const std::function<void(int)> &deleted);
+
+    // Sets the boolean field to true, in one statement, in every record of
+    // the view from position from to the end that holds wanted (upper case
+    // for ContainsAsciiUpper) in the text form of any field, as a walk over
+    // those records testing textAt would. Leaves the cursor on the last
+    // record; returns the number of such records, marked before or not.
+    int markWhereContains(int flagField, const QString &wanted, int from);
     // The truth of a stored value as Field::asBoolean reads it.
     static bool booleanOf(const FieldDef &def, const QVariant &stored);
 
@@ -184,6 +191,7 @@ private:
     void loadSchema();
     void buildStatements();
     void reloadKeys(qint64 keepKey);
+    bool sortByTextField(int field, std::vector<qint64> &keys);
     void rereadIfChanged();
     const CachedRow *rowAt(int position);
     QVariant currentValue(int field);

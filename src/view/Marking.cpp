@@ -115,42 +115,16 @@ int MarkIdRange(Table &table, qint64 startId, qint64 endId, const StatusReport &
 int MarkMatchingRecords(Table &table, const QString &wording)
 {
     const QString wanted = AsciiUpper(wording);
-    const QByteArray wantedUtf8 = wanted.toUtf8();
     if (wanted.isEmpty() || !table.isOpen())
         return 0; // an empty wording occurs in no text
     postPending(table);
     if (table.isEmpty())
         return 0;
     SuspendedControls suspended(table);
-    Field selected = table.fieldByName(SelectedField);
-    TableBatch batch(table);
-    const int fields = table.fieldCount();
-    int matches = 0;
-    for (;;) {
-        const int position = table.position();
-        bool found = false;
-        for (int f = 0; f < fields && !found; ++f) {
-            // Stored text is tested as it is, the rest by its text form.
-            QByteArrayView utf8;
-            if (table.utf8At(position, f, &utf8) && IsValidUtf8(utf8))
-                found = ContainsAsciiUpperUtf8(utf8, wantedUtf8);
-            else
-                found = ContainsAsciiUpper(table.textAt(position, f), wanted);
-        }
-        if (found) {
-            ++matches;
-            if (!markCurrent(table, selected)) {
-                // The record left the view; the one now at its place is new.
-                if (table.isEmpty() || position >= table.recordCount())
-                    break;
-                continue;
-            }
-        }
-        if (table.moveBy(1) == 0)
-            break; // the end of the table
-    }
-    batch.commit();
-    return matches;
+    // From the current record to the end, as the user walks on with each
+    // "OK"; one statement inside the store, all or nothing.
+    return table.markWhereContains(table.fieldByName(SelectedField).index(), wanted,
+                                   table.position());
 }
 
 int DeleteMarkedRecords(Table &table, const StatusReport &status)

@@ -120,7 +120,7 @@ private slots:
         QTest::addColumn<bool>("foreignSqlite");
         QTest::newRow("text") << QByteArray("Name|Ort\r\nMeier|Berlin\r\n") << false;
         QTest::newRow("empty") << QByteArray() << false;
-        QTest::newRow("truncated") << QByteArray("SQLite format 3\0\x10\0\x01\x01", 22) << false;
+        QTest::newRow("truncated") << QByteArray("SQLite format 3\0\x10\0\x01\x01", 20) << false;
         QTest::newRow("another program's SQLite file") << QByteArray() << true;
     }
 
@@ -394,6 +394,9 @@ private slots:
                                                       << "Müller,Öztürk,O'Brien,Schmidt,ähnlich";
         QTest::newRow("number") << "ID > 4"
                                 << "Schmidt,ähnlich";
+        QTest::newRow("number beyond 64 bits")
+            << "ID < 100000000000000000000 AND ID > -100000000000000000000"
+            << "Meier,Müller,Öztürk,O'Brien,Schmidt,ähnlich";
         QTest::newRow("empty text lets all through")
             << ""
             << "Meier,Müller,Öztürk,O'Brien,Schmidt,ähnlich";
@@ -555,6 +558,77 @@ private slots:
         for (int i = 0; i < t.recordCount(); ++i)
             actual << t.textAt(i, t.fieldIndex(QStringLiteral("Name")));
         QCOMPARE(actual, expected);
+    }
+
+    // Many values, duplicates, case and accent variants, letters beyond
+    // Latin Extended-A, empty and missing names, with and without a filter:
+    // empty names first, then CompareForSort, ties in the order of entry.
+    void indexOrderOfManyValues()
+    {
+        const QStringList pieces = {"Müller", "mueller", "MÜLLER", "Straße", "strasse", "Łódź",
+                                    "lodz",   "Zoë",     "zoe",    "",       "Ωmega",   "omega",
+                                    "😀x",     "x😀",      "Ärger",  "arger",  "O'Brien", "o brien"};
+        const QString p = path(QStringLiteral("Many.DB"));
+        Table::create(p, addressFields(), addressIndexes());
+        Table t;
+        t.setTableName(p);
+        t.open();
+        struct Entered
+        {
+            qint64 key;
+            QString name; // null: the field left empty
+            bool bonn;
+        };
+        QList<Entered> entered;
+        quint32 seed = 12345;
+        const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+        {
+            TableBatch batch(t);
+            for (int i = 0; i < 3000; ++i) {
+                const quint32 r = next();
+                QString name;
+                if (r % 17 != 0) {
+                    name = pieces.at(int(r % pieces.size()));
+                    if (r % 3 == 0)
+                        name += pieces.at(int((r / 7) % pieces.size()));
+                    if (r % 5 == 0)
+                        name = name.toUpper();
+                    if (name.isNull())
+                        name = QStringLiteral("");
+                }
+                const bool bonn = (r / 11) % 2;
+                QMap<QString, QString> values{
+                    {QStringLiteral("Ort"),
+                     bonn ? QStringLiteral("Bonn") : QStringLiteral("Köln")}};
+                if (!name.isNull())
+                    values.insert(QStringLiteral("Name"), name);
+                entered.append({addRecord(t, values), name, bonn});
+            }
+            batch.commit();
+        }
+        t.setFilter(QStringLiteral("Ort = 'Bonn'"));
+        for (const bool filtered : {false, true}) {
+            t.setFiltered(filtered);
+            t.setIndexName(QString());
+            t.setIndexName(QStringLiteral("Name"));
+            QList<Entered> expected;
+            for (const Entered &e : entered)
+                if (!filtered || e.bonn)
+                    expected.append(e);
+            std::stable_sort(expected.begin(), expected.end(),
+                             [](const Entered &x, const Entered &y) {
+                                 // An empty value is stored as no value.
+                                 if (x.name.isEmpty() || y.name.isEmpty())
+                                     return x.name.isEmpty() && !y.name.isEmpty();
+                                 return CompareForSort(x.name, y.name) < 0;
+                             });
+            QList<qint64> wanted, actual;
+            for (const Entered &e : expected)
+                wanted << e.key;
+            for (int i = 0; i < t.recordCount(); ++i)
+                actual << t.keyAt(i);
+            QCOMPARE(actual, wanted);
+        }
     }
 
     void firstSeesWhatAnotherInstanceWrote()

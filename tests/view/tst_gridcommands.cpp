@@ -703,7 +703,6 @@ private slots:
     {
         QTest::addColumn<QString>("walk");
         QTest::newRow("ID range") << "range";
-        QTest::newRow("wording") << "wording";
     }
 
     void walksLeaveNoWaitCursorAfterAnError()
@@ -722,14 +721,6 @@ private slots:
                 dialog->BitBtn1->click();
             });
             f.form->MarkierenvonIDbisID1->trigger();
-        } else {
-            onModal([](QWidget *w) {
-                auto *window = qobject_cast<TFilter2Form *>(w);
-                window->Edit1->setText(QStringLiteral("berlin"));
-                window->OKButton->click();
-                window->AbortButton->click();
-            });
-            f.form->ToolButton1->click();
         }
         QCOMPARE(f.ui().texts(Kind::Error).size(), 1);
         QVERIFY(f.ui().texts(Kind::Error).first().contains(QStringLiteral("Name")));

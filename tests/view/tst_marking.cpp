@@ -372,11 +372,28 @@ private slots:
                  total - marked);
     }
 
+    // A mark is no edit of the address: a record that lacks a required value
+    // is marked with the rest, in the one statement, and nothing is refused.
+    void markByWordingIgnoresRequiredValues()
+    {
+        {
+            Table t;
+            fresh(t, {{"Erster", "Berlin", "Falsch"}, {"", "Berlin", "Falsch"}});
+        }
+        makeRequired(path(), QStringLiteral("Name"));
+        Table t;
+        t.setTableName(path());
+        t.open();
+        QCOMPARE(MarkMatchingRecords(t, QStringLiteral("berlin")), 2);
+        QVERIFY(!t.controlsDisabled());
+        QCOMPARE(t.state(), Table::State::Browse);
+        QCOMPARE(markedNames(t), (QStringList{"Erster", ""}));
+    }
+
     void walksResumeControlsAfterAnError_data()
     {
         QTest::addColumn<QString>("walk");
         QTest::newRow("ID range") << "range";
-        QTest::newRow("wording") << "wording";
     }
 
     void walksResumeControlsAfterAnError()
@@ -393,8 +410,6 @@ private slots:
         try {
             if (walk == QLatin1String("range"))
                 MarkIdRange(t, 1, 2);
-            else
-                MarkMatchingRecords(t, QStringLiteral("berlin"));
             QFAIL("the post of the record without a name went through");
         } catch (const TableError &e) {
             QVERIFY(e.message().contains(QStringLiteral("Name")));
