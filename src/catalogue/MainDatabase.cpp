@@ -44,7 +44,7 @@ int MainDatabase::recordCount() const
 
 void MainDatabase::ReadCatalogue()
 {
-    m_catalogue = ReadLineFile(m_programFolder + QStringLiteral("Buttons.ini"));
+    m_catalogue = ReadLineFile(m_programFolder + QStringLiteral("Buttons.ini"), &m_catalogueRead);
 }
 
 QString MainDatabase::layoutPath(const QString &descriptorName) const
@@ -71,6 +71,32 @@ void MainDatabase::OpenDatabase(const QString &descriptorName)
             m_ui.error(QStringLiteral("Die Datenbankbeschreibung „%1“ fehlt oder kann nicht "
                                       "gelesen werden.")
                            .arg(QDir::toNativeSeparators(descriptorPath)));
+            return;
+        }
+        // A cut or overwritten descriptor must neither replace the open
+        // database nor create tables under names made of its bytes.
+        QString damage;
+        for (int i = 1; i < lines.size() && damage.isEmpty(); ++i) {
+            const QString name = FieldAt(lines.at(i), 2);
+            if (!name.isEmpty() &&
+                !QFileInfo::exists(FindFileNoCase(m_dataFolder, name + QStringLiteral(".DB"))) &&
+                !QFileInfo::exists(FindFileNoCase(m_dataFolder, name + QStringLiteral(".pro"))))
+                damage = QStringLiteral("Die Datenbankbeschreibung „%1“ nennt die Tabelle „%2“, "
+                                        "für die es weder die Tabelle noch die "
+                                        "Felddefinitionsdatei „%3“ gibt.")
+                             .arg(QDir::toNativeSeparators(descriptorPath), name,
+                                  QDir::toNativeSeparators(
+                                      FindFileNoCase(m_dataFolder, name + QStringLiteral(".pro"))));
+        }
+        bool namesTable = false;
+        for (int i = 1; i < lines.size(); ++i)
+            namesTable = namesTable || !FieldAt(lines.at(i), 2).isEmpty();
+        if (damage.isEmpty() && !namesTable)
+            damage = QStringLiteral("Die Datenbankbeschreibung „%1“ ist beschädigt: sie nennt "
+                                    "keine Tabelle.")
+                         .arg(QDir::toNativeSeparators(descriptorPath));
+        if (!damage.isEmpty()) {
+            m_ui.error(damage);
             return;
         }
         if (m_current)
@@ -203,6 +229,15 @@ void MainDatabase::DeleteDatabase(const QString &descriptorName)
     if (!ui.confirm(QStringLiteral("Alle Daten dieser Datenbank gehen verloren! Wirklich löschen?"),
                     UserInterface::Default::No))
         return;
+    // The catalogue is written back without this database's line: from a
+    // catalogue that could not be read that would drop every other line.
+    if (!m_catalogueRead) {
+        ui.error(
+            QStringLiteral("Die Datei „%1“ fehlt oder kann nicht gelesen werden. Die "
+                           "Datenbank wurde nicht gelöscht.")
+                .arg(QDir::toNativeSeparators(m_programFolder + QStringLiteral("Buttons.ini"))));
+        return;
+    }
     CloseTables();
     m_descriptor.clear();
 

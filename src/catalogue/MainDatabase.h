@@ -81,6 +81,7 @@ private:
     QString m_programFolder;
     QString m_dataFolder;
     QStringList m_catalogue;
+    bool m_catalogueRead = false;
     QStringList m_descriptor;
     QString m_descriptorName;
     QString m_displayName;

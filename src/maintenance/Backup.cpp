@@ -1,6 +1,7 @@
 #include "maintenance/Backup.h"
 
 #include "catalogue/Sqlite.h"
+#include "catalogue/Table.h"
 #include "catalogue/TableError.h"
 #include "maintenance/Transfer.h"
 #include "platform/LockFile.h"
@@ -252,6 +253,13 @@ QStringList CreateBackupSet(const QString &dataFolder, const QString &programFol
                             const PercentProgress &progress)
 {
     QStringList failures;
+    // A set being overwritten loses its marker first: one killed half way
+    // must not carry the old date over a mix of old and new files.
+    const QString oldMarker = FindFileNoCase(target, QString::fromLatin1(kBackupMarker));
+    if (QFileInfo(oldMarker).isFile()) {
+        QFile::remove(oldMarker);
+        syncPath(target, true);
+    }
     const QStringList entries = BackupEntries(dataFolder);
     const int n = int(entries.size());
     QStringList sources;
@@ -336,6 +344,28 @@ QStringList RestoreBackupSet(const QString &source, const QString &dataFolder,
         }
         removeJournals(table);
         QFile::remove(log);
+    }
+    // A set whose table is cut or overwritten would replace good records by
+    // nothing: every staged table must be one of ours and whole.
+    for (const QString &name : QDir(stagedData).entryList(QDir::Files, QDir::Name)) {
+        if (!name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+            continue;
+        const QString table = join(stagedData, name);
+        const QString shown = QDir::toNativeSeparators(join(source, name));
+        try {
+            SqliteConnection db;
+            db.open(table, false);
+            QList<FieldDef> fields;
+            QList<IndexDef> indexes;
+            ReadTableSchema(db, shown, &fields, &indexes);
+            SqliteStatement check = db.prepare(QStringLiteral("PRAGMA quick_check"));
+            if (!check.step() || check.textAt(0) != QLatin1String("ok"))
+                throw TableError(
+                    QStringLiteral("Die Datei %1 ist keine Tabelle oder beschädigt.").arg(shown));
+        } catch (const TableError &e) {
+            failures << QStringLiteral("%1 (%2)").arg(shown, e.message());
+        }
+        removeJournals(table);
     }
     if (!failures.isEmpty()) {
         QDir(staging).removeRecursively();

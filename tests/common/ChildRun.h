@@ -40,6 +40,13 @@ public:
     // What the child printed so far, as read by readUntil.
     const QByteArray &output() const { return m_seen; }
 
+    // Everything the child printed, once it has ended (after kill()).
+    const QByteArray &drain()
+    {
+        m_seen += m_process.readAll();
+        return m_seen;
+    }
+
     // The child prints a running count, one number a line; reads until it
     // reaches at least n and gives the last count read.
     int readCountUntil(int n, int quietMs = 20000)
