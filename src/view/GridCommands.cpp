@@ -4,6 +4,7 @@
 #include "catalogue/FieldDefinitions.h"
 #include "catalogue/MainDatabase.h"
 #include "catalogue/Table.h"
+#include "platform/UserInterface.h"
 #include "util/Paths.h"
 #include "util/TextCase.h"
 #include "view/DBGrid.h"
@@ -83,6 +84,8 @@ void GridCommands::DBGrid1TitleClick(int column)
             continue;
         if (AsciiUpper(d.sortableText) != QLatin1String("TRUE") || d.indexName.isEmpty())
             return;
+        // A million records take a moment to sort.
+        const WaitCursor wait(m_ws.ui());
         if (model->titleMarked(column)) {
             ResetTitleFonts();
             table->setIndexName(QString());
