@@ -46,7 +46,7 @@ QString join(const QString &folder, const QString &name)
 bool isTableFile(const QString &path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (IsSpecialFile(path) || !f.open(QIODevice::ReadOnly))
         return false;
     return f.read(16) == QByteArray("SQLite format 3", 16);
 }
@@ -88,6 +88,11 @@ bool renameOver(const QString &from, const QString &to, QString *error)
 bool plainCopy(const QString &from, const QString &to, QString *error)
 {
     QFile in(from);
+    if (IsSpecialFile(from)) {
+        if (error)
+            *error = SpecialFileReason();
+        return false;
+    }
     if (!in.open(QIODevice::ReadOnly)) {
         if (error)
             *error = in.errorString();
@@ -253,19 +258,34 @@ QStringList CreateBackupSet(const QString &dataFolder, const QString &programFol
                             const PercentProgress &progress)
 {
     QStringList failures;
-    // A set being overwritten loses its marker first: one killed half way
-    // must not carry the old date over a mix of old and new files.
-    const QString oldMarker = FindFileNoCase(target, QString::fromLatin1(kBackupMarker));
-    if (QFileInfo(oldMarker).isFile()) {
-        QFile::remove(oldMarker);
-        syncPath(target, true);
+    // A set being overwritten loses its marker and its stock table first,
+    // and the stock table is copied last: a set killed half way is then no
+    // set the restore window offers, never an old date over a mix of old and
+    // new files.
+    bool dropped = false;
+    for (const char *name : {kBackupMarker, kStockTable}) {
+        const QString old = FindFileNoCase(target, QString::fromLatin1(name));
+        if (QFileInfo(old).isFile()) {
+            QFile::remove(old);
+            removeJournals(old);
+            dropped = true;
+        }
     }
+    if (dropped)
+        syncPath(target, true);
     const QStringList entries = BackupEntries(dataFolder);
     const int n = int(entries.size());
     QStringList sources;
-    for (const QString &name : entries)
-        sources << join(dataFolder, name);
+    QString stock;
+    for (const QString &name : entries) {
+        if (name.compare(QString::fromLatin1(kStockTable), Qt::CaseInsensitive) == 0)
+            stock = join(dataFolder, name);
+        else
+            sources << join(dataFolder, name);
+    }
     sources << FindFileNoCase(programFolder, QString::fromLatin1(kCatalogueFile));
+    if (!stock.isEmpty())
+        sources << stock;
     for (int i = 0; i < sources.size(); ++i) {
         const QString &from = sources.at(i);
         QString error;

@@ -167,10 +167,17 @@ class CrashFoldersTest : public QObject
             QVERIFY2(it.value() == whole.value(it.key()) ||
                          (overOldSet && it.value() == older.value(it.key())),
                      qPrintable(QStringLiteral("torn file %1").arg(it.key())));
-        // A set with a marker is one backup, complete.
-        if (set.contains(QString::fromLatin1(kBackupMarker))) {
-            const QStringList toNew = differences(set, whole);
-            const QStringList toOld = differences(set, older);
+        // A set the restore window offers (a marker, or the stock table of
+        // an older set without one) is one backup, complete.
+        if (!DescribeBackupFolder(target).isEmpty()) {
+            // Without its marker a whole set is offered too, undated.
+            QHash<QString, QByteArray> newSet = whole, oldSet = older;
+            if (!set.contains(QString::fromLatin1(kBackupMarker))) {
+                newSet.remove(QString::fromLatin1(kBackupMarker));
+                oldSet.remove(QString::fromLatin1(kBackupMarker));
+            }
+            const QStringList toNew = differences(set, newSet);
+            const QStringList toOld = differences(set, oldSet);
             QVERIFY2(toNew.isEmpty() || (overOldSet && toOld.isEmpty()),
                      qPrintable(QStringLiteral("marked set differs from the backup in %1")
                                     .arg(toNew.join(QStringLiteral(", ")))));
