@@ -159,21 +159,27 @@ BenchResult BenchDelimitedExport(const QString &baseTable, const AddressSchema &
         settings.fields << f.name;
     const Clock clock;
     const QList<int> widths = ColumnWidths(schema.lines, (*table).fieldCount(), {});
-    const DelimitedExportFile built = BuildDelimitedExport(*table, widths, settings);
-    SaveDelimitedExport(file, built.bytes);
+    const DelimitedExportResult built = WriteDelimitedExport(*table, widths, settings, file);
     BenchResult r = timed(clock, false, {});
+    // The command writes the walk aside and copies it to the chosen name
+    // after the save dialog; that copy is timed on its own.
+    const QString placed = folder + QStringLiteral("/Kopie.csv");
+    const Clock copyClock;
+    CopyIntoPlace(file, placed);
+    const double copySeconds = copyClock.wall();
     const bool compared = QFile::exists(rawFile);
-    const bool same = compared && sameFiles(file, rawFile);
+    const bool same = compared && sameFiles(file, rawFile) && sameFiles(placed, file);
     r.correct = (same || !compared) && built.records > 0;
     QString note = QStringLiteral("%1 records, %2 MB, %3")
                        .arg(built.records)
-                       .arg(double(built.bytes.size()) / (1024.0 * 1024.0), 0, 'f', 1)
+                       .arg(double(built.bytes) / (1024.0 * 1024.0), 0, 'f', 1)
                        .arg(!compared ? QStringLiteral("not compared (raw line not run)")
                             : same    ? QStringLiteral("bytes identical to raw-export-delimited")
                                       : QStringLiteral("bytes DIFFER from raw-export-delimited"));
     if (rawSeconds > 0)
         note +=
             QStringLiteral(", x%1 of raw-export-delimited").arg(r.seconds / rawSeconds, 0, 'f', 2);
+    note += QStringLiteral(", copy into place %1 s").arg(copySeconds, 0, 'f', 3);
     r.note = note + r.note;
     QDir(folder).removeRecursively();
     return r;

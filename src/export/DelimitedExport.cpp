@@ -154,32 +154,80 @@ bool AppendDelimitedColumn(QByteArray &line, const QString &value, int width,
     return appendColumn(line, value, width, Delimiter(delimiter));
 }
 
-DelimitedExportFile BuildDelimitedExport(Table &table, const QList<int> &widths,
-                                         const DelimitedExportSettings &settings,
-                                         const ExportProgress &progress)
+namespace {
+
+// Appends a stored UTF-8 value as appendPlain appends its text, converting
+// the bytes straight to Windows-1252. False, with nothing appended, for
+// bytes that are not valid UTF-8 and for a value that asks for quotes.
+bool appendUtf8Plain(QByteArray &out, QByteArrayView utf8, char16_t delimiter, qsizetype *written,
+                     bool *lossy)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(utf8.data());
+    const qsizetype n = utf8.size();
+    const qsizetype start = out.size();
+    // Never more characters than bytes: written in place.
+    out.resize(start + n);
+    char *const begin = out.data() + start;
+    char *d = begin;
+    for (qsizetype i = 0; i < n;) {
+        char32_t c = p[i];
+        int length = 1;
+        if (c >= 0x80) {
+            length = DecodeUtf8(p + i, n - i, &c);
+            if (length == 0) {
+                out.truncate(start);
+                return false;
+            }
+        }
+        if (c == u'"' || c == u'\r' || c == u'\n' || (c == delimiter && delimiter != 0)) {
+            out.truncate(start);
+            return false;
+        }
+        if (c < 0x80) {
+            *d++ = char(c);
+        } else {
+            const int byte = Cp1252ByteOf(c);
+            if (byte < 0)
+                *lossy = true;
+            *d++ = byte < 0 ? '?' : char(byte);
+        }
+        i += length;
+    }
+    *written = d - begin;
+    out.truncate(start + *written);
+    return true;
+}
+
+// The walk behind both forms of the export: appends the file's bytes to out,
+// calling recordDone after every line.
+template <typename RecordDone>
+void walkDelimited(Table &table, const QList<int> &widths, const DelimitedExportSettings &settings,
+                   const ExportProgress &progress, QByteArray &out, bool reserveAll,
+                   DelimitedExportResult &result, RecordDone recordDone)
 {
     struct Column
     {
-        Field field;
+        int index;
+        QString name;
         int width;
     };
     std::vector<Column> columns;
     for (int i = 0; i < table.fieldCount(); ++i) {
-        if (settings.fields.contains(table.fieldDefs().at(i).name))
-            columns.push_back({table.field(i), settings.trim ? 0 : int(widths.value(i))});
+        const QString &name = table.fieldDefs().at(i).name;
+        if (settings.fields.contains(name))
+            columns.push_back({i, name, settings.trim ? 0 : int(widths.value(i))});
     }
 
-    DelimitedExportFile file;
     ExportWalk walk(table, true);
     table.first();
 
-    QByteArray &out = file.bytes;
     const Delimiter delimiter(settings.delimiter);
     if (settings.header) {
         // The names are padded also when the values are trimmed.
         for (const Column &c : columns)
-            appendColumn(out, c.field.name(), widths.value(c.field.index()), delimiter);
+            appendColumn(out, c.name, widths.value(c.index), delimiter);
         out.append("\r\n");
+        recordDone();
     }
 
     if (settings.onlyMarked && HasMarkField(table)) {
@@ -187,24 +235,67 @@ DelimitedExportFile BuildDelimitedExport(Table &table, const QList<int> &widths,
         table.setFiltered(true);
     }
     const int count = table.recordCount();
-    qsizetype lineSize = 2;
-    for (const Column &c : columns)
-        lineSize += qMax(c.width, 8) + settings.delimiter.size();
-    out.reserve(out.size() + lineSize * count + lineSize);
+    if (reserveAll) {
+        qsizetype lineSize = 2;
+        for (const Column &c : columns)
+            lineSize += qMax(c.width, 8) + settings.delimiter.size();
+        out.reserve(out.size() + lineSize * count + lineSize);
+    }
 
+    // Stored text goes straight from its UTF-8 bytes to the file's unless
+    // a delimiter of several characters has to be looked for in it.
+    const bool direct = settings.delimiter.size() <= 1;
     for (int r = 0; r < count; ++r) {
         for (const Column &c : columns) {
-            if (appendColumn(out, c.field.asString(), c.width, delimiter))
-                ++file.lossyValues;
+            QByteArrayView utf8;
+            bool lossy = delimiter.lossy;
+            qsizetype written = 0;
+            if (direct && table.utf8At(r, c.index, &utf8) &&
+                appendUtf8Plain(out, utf8, delimiter.single, &written, &lossy)) {
+                pad(out, written, c.width);
+                out.append(delimiter.bytes);
+            } else if (table.nullAt(r, c.index)) {
+                lossy = appendColumn(out, QString(), c.width, delimiter);
+            } else {
+                lossy = appendColumn(out, table.textAt(r, c.index), c.width, delimiter);
+            }
+            if (lossy)
+                ++result.lossyValues;
         }
         out.append("\r\n");
-        table.next();
+        recordDone();
         if (progress && (r + 1) % kProgressStep == 0)
             progress(r + 1, count);
     }
-    file.records = count;
+    result.records = count;
     walk.finish();
+}
+
+} // namespace
+
+DelimitedExportFile BuildDelimitedExport(Table &table, const QList<int> &widths,
+                                         const DelimitedExportSettings &settings,
+                                         const ExportProgress &progress)
+{
+    DelimitedExportFile file;
+    DelimitedExportResult result;
+    walkDelimited(table, widths, settings, progress, file.bytes, true, result, [] {});
+    file.records = result.records;
+    file.lossyValues = result.lossyValues;
     return file;
+}
+
+DelimitedExportResult WriteDelimitedExport(Table &table, const QList<int> &widths,
+                                           const DelimitedExportSettings &settings,
+                                           const QString &path, const ExportProgress &progress)
+{
+    ChunkedFile file(path);
+    DelimitedExportResult result;
+    walkDelimited(table, widths, settings, progress, file.bytes, false, result,
+                  [&file] { file.chunkDone(); });
+    file.commit();
+    result.bytes = file.written();
+    return result;
 }
 
 void SaveDelimitedExport(const QString &path, const QByteArray &bytes)

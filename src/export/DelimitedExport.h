@@ -39,8 +39,8 @@ QList<int> ColumnWidths(const QStringList &definitionLines, int fieldCount,
 bool AppendDelimitedColumn(QByteArray &line, const QString &value, int width,
                            const QString &delimiter);
 
-// The file of a delimited export, built whole before it is saved: Windows-1252
-// bytes, every line ending in CR LF.
+// The file of a delimited export, built whole in memory: Windows-1252 bytes,
+// every line ending in CR LF. For small tables; the command streams.
 struct DelimitedExportFile
 {
     QByteArray bytes;
@@ -56,6 +56,23 @@ struct DelimitedExportFile
 DelimitedExportFile BuildDelimitedExport(Table &table, const QList<int> &widths,
                                          const DelimitedExportSettings &settings,
                                          const ExportProgress &progress = {});
+
+// What WriteDelimitedExport wrote.
+struct DelimitedExportResult
+{
+    int records = 0;     // record lines
+    int lossyValues = 0; // values with characters written as '?'
+    qint64 bytes = 0;    // the file's size
+};
+
+// The same walk and bytes as BuildDelimitedExport, handed to the file at
+// path in chunks (ChunkedFile) as the walk goes, so memory stays small
+// whatever the table's size. A failure, of the walk or of the file, throws
+// and leaves the file at path as it was.
+DelimitedExportResult WriteDelimitedExport(Table &table, const QList<int> &widths,
+                                           const DelimitedExportSettings &settings,
+                                           const QString &path,
+                                           const ExportProgress &progress = {});
 
 // Writes the file in one step (aside, then renamed); throws ExportError.
 void SaveDelimitedExport(const QString &path, const QByteArray &bytes);

@@ -4,10 +4,15 @@
 #include "catalogue/MainDatabase.h"
 #include "catalogue/Table.h"
 #include "export/AsciiForm.h"
+#include "export/ExportError.h"
 #include "export/ExportWizzard1Form.h"
 #include "export/PrintForm.h"
 #include "export/SpreadsheetExport.h"
+#include "platform/SpecialFolders.h"
 #include "platform/UserInterface.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -107,15 +112,25 @@ void ExportCommands::ExportDelimited(const DelimitedExportSettings &settings)
         return;
     m_ws.run([&] {
         const StatusCleared cleared(m_ws);
-        DelimitedExportFile file;
+        // The lines are all written before the save dialog opens; they go to
+        // a file aside as the walk runs, so no table is too large for memory,
+        // and that file is copied into place once a name is chosen.
+        const QString tempFolder = m_ws.platform().folders.temp();
+        QDir().mkpath(tempFolder);
+        const QTemporaryDir aside(QDir(tempFolder).filePath(QStringLiteral("export-XXXXXX")));
+        if (!aside.isValid())
+            throw ExportError(WriteFailureMessage(tempFolder, aside.errorString()));
+        const QString built = aside.filePath(QStringLiteral("Export.csv"));
+        DelimitedExportResult file;
         {
             const WaitCursor wait(m_ws.ui());
             const MainDatabase &db = m_ws.database();
             const QList<int> widths = ReadColumnWidths(
                 DefinitionFilePath(db.dataFolder(), db.tableName()), table->fieldCount());
-            file = BuildDelimitedExport(*table, widths, settings, [this](int done, int total) {
-                progress(QStringLiteral("Export"), done, total);
-            });
+            file =
+                WriteDelimitedExport(*table, widths, settings, built, [this](int done, int total) {
+                    progress(QStringLiteral("Export"), done, total);
+                });
         }
         m_ws.showRecordCount();
         const QString path = m_ws.ui().saveFileName(
@@ -125,7 +140,7 @@ void ExportCommands::ExportDelimited(const DelimitedExportSettings &settings)
             return;
         {
             const WaitCursor wait(m_ws.ui());
-            SaveDelimitedExport(path, file.bytes);
+            CopyIntoPlace(built, path);
         }
         if (file.lossyValues > 0)
             m_ws.ui().information(

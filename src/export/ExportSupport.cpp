@@ -54,6 +54,29 @@ void ExportWalk::restore()
         m_table.gotoBookmark(m_bookmark);
 }
 
+ChunkedFile::ChunkedFile(const QString &path) : m_file(path)
+{
+    // Room for a chunk and the record that fills it, kept from chunk to chunk.
+    bytes.reserve(ChunkSize + ChunkSize / 2);
+}
+
+void ChunkedFile::flush()
+{
+    if (!m_open) {
+        m_file.open();
+        m_open = true;
+    }
+    m_file.write(bytes);
+    m_written += bytes.size();
+    bytes.truncate(0); // keeps the capacity
+}
+
+void ChunkedFile::commit()
+{
+    flush();
+    m_file.commit();
+}
+
 QString WriteFailureMessage(const QString &path, const QString &reason)
 {
     QString text = QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden.")

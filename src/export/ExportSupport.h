@@ -70,6 +70,38 @@ private:
     QSaveFile m_file;
 };
 
+// The bytes of a walk handed to a file in chunks, so no export holds its
+// whole file: the walk appends to bytes and calls chunkDone after each
+// record. The file (a ReplacedFile) is created only when the first chunk is
+// full or at commit, so a walk that fails early touches nothing on disk and
+// one that fails later leaves the old file as it was. Failures throw
+// ExportError naming the target.
+class ChunkedFile
+{
+public:
+    static constexpr qsizetype ChunkSize = 64 * 1024;
+
+    explicit ChunkedFile(const QString &path);
+    QByteArray bytes;
+
+    void chunkDone()
+    {
+        if (bytes.size() >= ChunkSize)
+            flush();
+    }
+    // Writes the rest and renames over the target.
+    void commit();
+    // Bytes handed to the file so far (all of them after commit).
+    qint64 written() const { return m_written; }
+
+private:
+    void flush();
+
+    ReplacedFile m_file;
+    bool m_open = false;
+    qint64 m_written = 0;
+};
+
 // The message of a file that cannot be written.
 QString WriteFailureMessage(const QString &path, const QString &reason);
 

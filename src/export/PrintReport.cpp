@@ -5,11 +5,7 @@
 #include <QDir>
 #include <QLocale>
 
-#include <vector>
-
 namespace {
-
-constexpr qsizetype kFlushSize = 1 << 18;
 
 const char *const kStyleSheet[] = {
     "* { margin: 0; padding: 0; }",
@@ -44,6 +40,96 @@ void appendReference(QByteArray &out, char32_t code)
     out.append("&#x");
     out.append(QByteArray::number(uint(code), 16).toUpper());
     out.append(';');
+}
+
+// Writes a numeric character reference at d; returns its end.
+char *putReference(char *d, char32_t code)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    *d++ = '&';
+    *d++ = '#';
+    *d++ = 'x';
+    int shift = 20;
+    while (shift > 0 && (code >> shift) == 0)
+        shift -= 4;
+    for (; shift >= 0; shift -= 4)
+        *d++ = digits[(code >> shift) & 0xF];
+    *d++ = ';';
+    return d;
+}
+
+// Appends the cell of a stored UTF-8 value as AppendReportCell appends the
+// cell of its text, converting the bytes straight. False, with nothing
+// appended, for bytes that are not valid UTF-8.
+bool appendUtf8Cell(QByteArray &out, QByteArrayView utf8)
+{
+    if (utf8 == "Wahr" || utf8 == "Falsch") {
+        AppendReportCell(out, QString::fromLatin1(utf8));
+        return true;
+    }
+    const auto *p = reinterpret_cast<const unsigned char *>(utf8.data());
+    const qsizetype n = utf8.size();
+    const qsizetype start = out.size();
+    // At most 8 bytes out per byte in ("&#xFFFD;" for a NUL): written in place.
+    out.resize(start + 8 * n + 9);
+    char *d = out.data() + start;
+    const auto put = [&d](const char *text) {
+        while (*text)
+            *d++ = *text++;
+    };
+    put("<td>");
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            switch (b) {
+            case '&':
+                put("&amp;");
+                break;
+            case '<':
+                put("&lt;");
+                break;
+            case '>':
+                put("&gt;");
+                break;
+            case '"':
+                put("&quot;");
+                break;
+            case '\'':
+                put("&#39;");
+                break;
+            case '\r':
+                if (i < n && p[i] == '\n')
+                    ++i;
+                put("<br />");
+                break;
+            case '\n':
+                put("<br />");
+                break;
+            case 0:
+                d = putReference(d, 0xFFFD);
+                break;
+            default:
+                *d++ = char(b);
+            }
+            continue;
+        }
+        char32_t c = 0;
+        const int length = DecodeUtf8(p + i, n - i, &c);
+        if (length == 0) {
+            out.truncate(start);
+            return false;
+        }
+        const int byte = Cp1252ByteOf(c);
+        if (byte < 0)
+            d = putReference(d, c);
+        else
+            *d++ = char(byte);
+        i += length;
+    }
+    put("</td>");
+    out.truncate(d - out.constData());
+    return true;
 }
 
 } // namespace
@@ -173,9 +259,9 @@ QByteArray ReportTail(const QString &title, const QDateTime &printedAt)
 int GenerateReport(Table &table, const QString &path, const ReportOptions &options,
                    const ExportProgress &progress)
 {
-    ReplacedFile file(path);
-    file.open();
-    QByteArray out = ReportHead(options.title);
+    ChunkedFile file(path);
+    QByteArray &out = file.bytes;
+    out.append(ReportHead(options.title));
 
     ExportWalk walk(table, true);
     table.first();
@@ -191,27 +277,24 @@ int GenerateReport(Table &table, const QString &path, const ReportOptions &optio
         table.setFilter(MarkFilter);
         table.setFiltered(true);
     }
-    std::vector<Field> fields;
-    for (int i = 0; i < table.fieldCount(); ++i)
-        fields.push_back(table.field(i));
+    const int fieldCount = table.fieldCount();
     const int count = table.recordCount();
     for (int r = 0; r < count; ++r) {
         out.append("<tr>");
-        for (const Field &f : fields)
-            AppendReportCell(out, f.asString());
-        line(out, "</tr>");
-        if (out.size() >= kFlushSize) {
-            file.write(out);
-            out.clear();
+        for (int i = 0; i < fieldCount; ++i) {
+            // Stored text goes straight from its UTF-8 bytes to the file's.
+            QByteArrayView utf8;
+            if (!table.utf8At(r, i, &utf8) || !appendUtf8Cell(out, utf8))
+                AppendReportCell(out, table.textAt(r, i));
         }
-        table.next();
+        line(out, "</tr>");
+        file.chunkDone();
         if (progress && (r + 1) % kProgressStep == 0)
             progress(r + 1, count);
     }
     walk.finish();
 
     out.append(ReportTail(options.title, options.printedAt));
-    file.write(out);
     file.commit();
     return count;
 }
