@@ -2,6 +2,7 @@
 
 #include "TableError.h"
 #include "util/Cp1252.h"
+#include "util/LineFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -477,6 +478,10 @@ SqliteConnection::~SqliteConnection()
 void SqliteConnection::open(const QString &path, bool create)
 {
     close();
+    // SQLite would open a FIFO and wait in its first read.
+    if (IsSpecialFile(path))
+        throw TableError(QStringLiteral("Die Tabelle %1 kann nicht geöffnet werden (%2).")
+                             .arg(QDir::toNativeSeparators(path), SpecialFileReason()));
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (create)
         flags |= SQLITE_OPEN_CREATE;

@@ -1,6 +1,7 @@
 #include "contacts/VCard.h"
 
 #include "util/Cp1252.h"
+#include "util/LineFile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -381,10 +382,11 @@ bool ReadVCards(QIODevice &device, const QString &displayPath, QList<AddressBook
 bool ReadVCardFile(const QString &path, QList<AddressBookEntry> *entries, QString *error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const bool special = IsSpecialFile(path);
+    if (special || !file.open(QIODevice::ReadOnly)) {
         entries->clear();
         *error = QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
-                     .arg(fileName(path), file.errorString());
+                     .arg(fileName(path), special ? SpecialFileReason() : file.errorString());
         return false;
     }
     return ReadVCards(file, path, entries, error);

@@ -1,5 +1,7 @@
 #include "contacts/WindowsContacts.h"
 
+#include "util/LineFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -31,6 +33,11 @@ QStringList ListContactFiles(const QString &folder)
 bool ReadContactFileText(const QString &path, QString *text, QString *error)
 {
     QFile file(path);
+    if (IsSpecialFile(path)) {
+        *error = QStringLiteral("Die Kontaktdatei %1 kann nicht gelesen werden: %2")
+                     .arg(QDir::toNativeSeparators(path), SpecialFileReason());
+        return false;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("Die Kontaktdatei %1 kann nicht gelesen werden: %2")
                      .arg(QDir::toNativeSeparators(path), file.errorString());

@@ -1,5 +1,7 @@
 #include "DbaseReader.h"
 
+#include "util/LineFile.h"
+
 #include <QDate>
 
 #include <algorithm>
@@ -185,7 +187,7 @@ DbaseReader::DbaseReader(const QString &path) : m_path(path)
     QByteArray head;
     {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        if (IsSpecialFile(path) || !file.open(QIODevice::ReadOnly))
             throwInvalidFormat();
         head = file.read(kFileHeader);
     }
@@ -292,7 +294,7 @@ void DbaseReader::openMemoFile(const QString &path, int version)
     if (memoPath.isEmpty())
         return;
     m_memoFile.setFileName(memoPath);
-    if (!m_memoFile.open(QIODevice::ReadOnly))
+    if (IsSpecialFile(memoPath) || !m_memoFile.open(QIODevice::ReadOnly))
         return;
     m_memoSize = m_memoFile.size();
     const QByteArray header = readMemoFile(0, 22);

@@ -4,6 +4,7 @@
 #include "catalogue/TableError.h"
 #include "import/TableFileReader.h"
 #include "util/Cp1252.h"
+#include "util/LineFile.h"
 #include "util/Words.h"
 
 #include <QDir>
@@ -247,6 +248,11 @@ ImportTextFile::ImportTextFile(const QString &path) : m_file(path) {}
 bool ImportTextFile::open()
 {
     const QString name = fileText(m_file.fileName());
+    if (IsSpecialFile(m_file.fileName())) {
+        m_error = QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden: %2")
+                      .arg(name, SpecialFileReason());
+        return false;
+    }
     if (!m_file.open(QIODevice::ReadOnly)) {
         m_error = QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden: %2")
                       .arg(name, m_file.errorString());

@@ -4,6 +4,8 @@ extern "C" {
 #include <paradox.h>
 }
 
+#include "util/LineFile.h"
+
 #include <QDate>
 #include <QRegularExpression>
 
@@ -108,7 +110,8 @@ bool ParadoxReader::looksLike(const QByteArray &head, qint64 fileSize)
 
 ParadoxReader::ParadoxReader(const QString &path) : m_path(path)
 {
-    m_file = std::fopen(QFile::encodeName(path).constData(), "rb");
+    if (!IsSpecialFile(path))
+        m_file = std::fopen(QFile::encodeName(path).constData(), "rb");
     if (!m_file)
         throwInvalidFormat();
     m_doc = PX_new3(quietErrors, allocate, reallocate, release, nullptr);
@@ -150,7 +153,7 @@ ParadoxReader::ParadoxReader(const QString &path) : m_path(path)
     const QString memoPath = hasMemos ? companionFile(path, QStringLiteral("MB")) : QString();
     if (!memoPath.isEmpty() && head->px_encryption == 0) {
         m_memoFile.setFileName(memoPath);
-        if (m_memoFile.open(QIODevice::ReadOnly)) {
+        if (!IsSpecialFile(memoPath) && m_memoFile.open(QIODevice::ReadOnly)) {
             m_memoSize = m_memoFile.size();
             // The first block of a memo file is its header block (type 0).
             char type = 1;

@@ -1,5 +1,7 @@
 #include "platform/IniRegistry.h"
 
+#include "util/LineFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -108,7 +110,7 @@ QString IniRegistry::defaultPath()
 QString IniRegistry::value(const QString &keyPath, const QString &name)
 {
     const QStringList names = RegistryKeyNames(keyPath);
-    if (names.isEmpty() || !QFileInfo::exists(m_filePath))
+    if (names.isEmpty() || !QFileInfo::exists(m_filePath) || IsSpecialFile(m_filePath))
         return {};
     QSettings settings(m_filePath, QSettings::IniFormat);
     if (!enterKey(settings, names, false))
@@ -126,7 +128,7 @@ QString IniRegistry::value(const QString &keyPath, const QString &name)
 bool IniRegistry::setValue(const QString &keyPath, const QString &name, const QString &value)
 {
     const QStringList names = RegistryKeyNames(keyPath);
-    if (names.isEmpty())
+    if (names.isEmpty() || IsSpecialFile(m_filePath))
         return false;
     if (!QDir().mkpath(QFileInfo(m_filePath).absolutePath()))
         return false;
@@ -143,7 +145,7 @@ bool IniRegistry::setValue(const QString &keyPath, const QString &name, const QS
 QStringList IniRegistry::subKeys(const QString &keyPath)
 {
     const QStringList names = RegistryKeyNames(keyPath);
-    if (names.isEmpty() || !QFileInfo::exists(m_filePath))
+    if (names.isEmpty() || !QFileInfo::exists(m_filePath) || IsSpecialFile(m_filePath))
         return {};
     QSettings settings(m_filePath, QSettings::IniFormat);
     if (!enterKey(settings, names, false))

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <sys/stat.h>
+
 QStringList SplitLines(const QString &text)
 {
     QStringList lines;
@@ -24,10 +26,23 @@ QStringList SplitLines(const QString &text)
     return lines;
 }
 
+bool IsSpecialFile(const QString &path)
+{
+    struct stat st;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+QString SpecialFileReason()
+{
+    return QStringLiteral("keine gewöhnliche Datei");
+}
+
 QStringList ReadLineFile(const QString &path, bool *ok)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    if (IsSpecialFile(path) || !f.open(QIODevice::ReadOnly)) {
         if (ok)
             *ok = false;
         return {};

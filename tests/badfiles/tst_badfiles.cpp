@@ -1,6 +1,10 @@
 #include "ModalScript.h"
+#include "ProgramFolder.h"
 #include "TestTable.h"
 #include "TestWorkspace.h"
+#include "app/MainForm.h"
+#include "app/ProductProfile.h"
+#include "app/SystemInfo.h"
 #include "catalogue/MainDatabase.h"
 #include "catalogue/Table.h"
 #include "contacts/ContactImports.h"
@@ -9,14 +13,19 @@
 #include "contacts/WabForm.h"
 #include "import/ImportCommands.h"
 #include "import/ImportForm.h"
+#include "letters/Greeting.h"
+#include "letters/GrussformelForm.h"
+#include "letters/MergeDataFile.h"
 #include "maintenance/Backup.h"
 #include "maintenance/BackupForm.h"
 #include "maintenance/MaintenanceCommands.h"
+#include "platform/IniRegistry.h"
 #include "util/LineFile.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -26,13 +35,17 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 // Every file the program reads, damaged in every way a disk or a user can
 // damage it: the program either reports the file by name or reads what is
@@ -54,7 +67,8 @@ enum class Damage {
     LongLine,
     BadUtf8,
     Unreadable,
-    Folder
+    Folder,
+    Fifo
 };
 
 struct DamageName
@@ -72,12 +86,20 @@ const DamageName kDamages[] = {
     {Damage::BadUtf8, "invalid UTF-8"},
     {Damage::Unreadable, "no read permission"},
     {Damage::Folder, "folder instead of file"},
+    {Damage::Fifo, "named pipe instead of file"},
 };
 
+bool isFifo(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+// A named pipe reads as nothing here: opening one would wait for a writer.
 QByteArray readAll(const QString &path)
 {
     QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return !isFifo(path) && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QString write(const QString &path, const QByteArray &bytes)
@@ -141,8 +163,59 @@ void damage(const QString &path, Damage d)
         QDir().mkpath(path);
         write(path + QStringLiteral("/inside.txt"), "x");
         break;
+    case Damage::Fifo:
+        if (::mkfifo(QFile::encodeName(path).constData(), 0644) != 0)
+            qFatal("cannot make a FIFO at %s", qPrintable(path));
+        break;
     }
 }
+
+// Watches a FIFO put in place of a file while a command runs: a reader that
+// opens it would wait forever for a writer, so from a thread the watch keeps
+// opening the write end without blocking, which succeeds only while someone
+// holds the read end. It then feeds a little text and closes, so a blocked
+// reader gets to the end of the file and the command can finish; the row
+// fails because the FIFO was opened at all. A reader that still does not
+// return (one holding both ends) ends the test instead of hanging it.
+class FifoWatch
+{
+public:
+    explicit FifoWatch(const QString &path)
+    {
+        if (!isFifo(path))
+            return;
+        m_thread = std::thread([this, name = QFile::encodeName(path)] {
+            int rounds = 0;
+            while (!m_done.load()) {
+                const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    m_opened.store(true);
+                    const char text[] = "x\r\n";
+                    [[maybe_unused]] const auto n = ::write(fd, text, sizeof text - 1);
+                    ::close(fd);
+                }
+                if (++rounds > 30 * 100)
+                    qFatal("a reader still waits on the FIFO %s", name.constData());
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+    }
+    ~FifoWatch()
+    {
+        m_done.store(true);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    FifoWatch(const FifoWatch &) = delete;
+    FifoWatch &operator=(const FifoWatch &) = delete;
+
+    bool opened() const { return m_opened.load(); }
+
+private:
+    std::thread m_thread;
+    std::atomic<bool> m_done{false};
+    std::atomic<bool> m_opened{false};
+};
 
 // Tests run as root here, where a file's mode does not stop reading: for its
 // lifetime the process gives up the capabilities that override file modes
@@ -185,13 +258,20 @@ private:
 };
 
 // Runs a command on the damaged file: under ReadDenied for the permission
-// case, which is skipped only where no way to deny reading exists.
+// case, which is skipped only where no way to deny reading exists; under a
+// FifoWatch for the FIFO case, which fails when a reader opened the FIFO.
 #define RUN_DAMAGED(d, path, ...)                                                                  \
     do {                                                                                           \
         const ReadDenied denied((d) == Damage::Unreadable);                                        \
         if ((d) == Damage::Unreadable && !ReadDenied::works(path))                                 \
             QSKIP("file modes do not deny reading to this process");                               \
-        __VA_ARGS__;                                                                               \
+        bool fifoOpened = false;                                                                   \
+        {                                                                                          \
+            const FifoWatch watch((d) == Damage::Fifo ? QString(path) : QString());                \
+            __VA_ARGS__;                                                                           \
+            fifoOpened = watch.opened();                                                           \
+        }                                                                                          \
+        QVERIFY2(!fifoOpened, "the FIFO was opened instead of refused");                           \
     } while (false)
 
 void addDamageRows(const QString &kind, const QString &file, bool mustReportAll = false)
@@ -254,7 +334,7 @@ void checkMessages(const ScriptedUserInterface &ui, const QString &fileName, boo
 // Whether a damage leaves nothing of the file to read.
 bool nothingReadable(Damage d)
 {
-    return d == Damage::Unreadable || d == Damage::Folder;
+    return d == Damage::Unreadable || d == Damage::Folder || d == Damage::Fifo;
 }
 
 // The stock database open on a table of three people, and the commands.
@@ -332,6 +412,7 @@ private slots:
         addDamageRows(QStringLiteral("field definitions"), QStringLiteral("Database.pro"));
         addDamageRows(QStringLiteral("filter presets"), QStringLiteral("Database.fil"));
         addDamageRows(QStringLiteral("combo lists"), QStringLiteral("Database.cb"));
+        addDamageRows(QStringLiteral("grid layout"), QStringLiteral("Database.grd"));
     }
     void openDatabase()
     {
@@ -341,8 +422,11 @@ private slots:
         World w;
         const bool tableFile = file.endsWith(QLatin1String(".DB"));
         const auto others = snapshot(w.ws.folder.path(), QStringLiteral("Data/") + file);
+        w.ws.database.SaveOpenLayout();
         w.ws.database.CloseTables();
         const QString path = w.data() + file;
+        // Every file there to damage; the grid layout is read only above 100 bytes.
+        QVERIFY(QFileInfo(path).size() > (file.endsWith(QLatin1String(".grd")) ? 100 : 0));
         ::damage(path, damage);
         const QByteArray damaged = readAll(path);
         RUN_DAMAGED(damage, path, w.ws.open());
@@ -496,8 +580,10 @@ private slots:
         addDamageRows(QStringLiteral("dBASE table"), QStringLiteral("dbase_83.dbf"));
         addDamageRows(QStringLiteral("dBASE memo"), QStringLiteral("dbase_83.dbt"));
         addDamageRows(QStringLiteral("FoxPro memo"), QStringLiteral("calls.FPT"));
+        addDamageRows(QStringLiteral("FoxPro memo, lower case"), QStringLiteral("calls.fpt"));
         addDamageRows(QStringLiteral("Paradox table"), QStringLiteral("CUSTOMER.DB"));
         addDamageRows(QStringLiteral("Paradox memo"), QStringLiteral("fmemo.mb"));
+        addDamageRows(QStringLiteral("Paradox memo of CUSTOMER"), QStringLiteral("CUSTOMER.MB"));
         addDamageRows(QStringLiteral("own table file"), QStringLiteral("Adressen.DB"));
     }
     void importTable()
@@ -510,7 +596,9 @@ private slots:
             {QStringLiteral("dbase_83.dbf"), {"dbase_83.dbf", "dbase_83.dbt"}},
             {QStringLiteral("dbase_83.dbt"), {"dbase_83.dbf", "dbase_83.dbt"}},
             {QStringLiteral("calls.FPT"), {"calls.dbf", "calls.FPT"}},
+            {QStringLiteral("calls.fpt"), {"calls.dbf", "calls.fpt"}},
             {QStringLiteral("CUSTOMER.DB"), {"CUSTOMER.DB", "CUSTOMER.MB"}},
+            {QStringLiteral("CUSTOMER.MB"), {"CUSTOMER.DB", "CUSTOMER.MB"}},
             {QStringLiteral("fmemo.mb"), {"fmemo.db", "fmemo.mb"}},
         };
         QString tablePath;
@@ -520,20 +608,23 @@ private slots:
             TestTable::create(made, tablePath, people(30, QStringLiteral("Import")));
         } else {
             for (const QString &name : sets.value(file)) {
-                write(w.files.filePath(name), readAll(kImportData + name));
+                // The fixtures hold the FoxPro memo under its upper-case name.
+                const QString source = name == QLatin1String("calls.fpt") ? "calls.FPT" : name;
+                write(w.files.filePath(name), readAll(kImportData + source));
                 if (tablePath.isEmpty())
                     tablePath = w.files.filePath(name);
             }
         }
         const QString path = w.files.filePath(file);
-        // What the good file gives.
-        QStringList full;
-        {
+        // What the good file gives, once for each file.
+        static QMap<QString, QStringList> goodImports;
+        if (!goodImports.contains(file)) {
             World good;
             good.importFile(tablePath);
-            full = good.added();
-            QVERIFY(!full.isEmpty());
+            goodImports.insert(file, good.added());
         }
+        const QStringList full = goodImports.value(file);
+        QVERIFY(!full.isEmpty());
         ::damage(path, damage);
         RUN_DAMAGED(damage, path, w.importFile(tablePath));
         const QStringList errors = w.ui.texts(Kind::Error);
@@ -672,7 +763,7 @@ private slots:
         }
         ::damage(path, damage);
         const QByteArray damaged = readAll(path);
-        if (damage == Damage::Folder || damage == Damage::Unreadable) {
+        if (nothingReadable(damage)) {
             // The chooser is asked when the remembered file is no file.
             w.ui.queueOpenFileName(QString());
         }
@@ -681,7 +772,7 @@ private slots:
         for (const QString &e : errors)
             QVERIFY2(e.contains(file) || e == QLatin1String("Addressbook not found"),
                      qPrintable(e));
-        if (mustReport && damage != Damage::Folder)
+        if (mustReport && damage != Damage::Folder && damage != Damage::Fifo)
             QVERIFY2(!errors.isEmpty(), qPrintable(w.ui.texts().join(" / ")));
         QCOMPARE(w.ui.waitDepth(), 0);
         const QStringList added = w.added();
@@ -696,6 +787,181 @@ private slots:
         if (damage != Damage::Folder) {
             ::chmod(QFile::encodeName(path).constData(), 0644);
             QCOMPARE(readAll(path), damaged); // the source is never written
+        }
+    }
+
+    // ------------------------------------------------------------ form letters
+
+    // The greeting rules: read by the merge for every data file, and by the
+    // window that edits them.
+    void greetingRules_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<Damage>("damage");
+        QTest::addColumn<bool>("mustReport");
+        addDamageRows(QStringLiteral("greeting rules"), QStringLiteral("Grussformel.txt"));
+    }
+    void greetingRules()
+    {
+        QFETCH(QString, file);
+        QFETCH(Damage, damage);
+        ProgramFolder program;
+        QStringList rules;
+        for (int i = 1; i <= 8; ++i)
+            rules << QStringLiteral("Titel %1|Sehr geehrte Person mit Titel %1").arg(i);
+        program.writeLines(file, rules);
+        const QString path = program.filePath(file);
+        QTemporaryDir out;
+        const QString dataFile = out.filePath(QStringLiteral("Serienbrief.txt"));
+        write(dataFile, "alt\r\n");
+        MergeTable t({QStringLiteral("Anrede"), QStringLiteral("Name")});
+        t.add(true, {QStringLiteral("Titel 1"), QStringLiteral("Muster")});
+        t.add(true, {QStringLiteral("Titel 8"), QStringLiteral("Beispiel")});
+        ScriptedPlatform scripted;
+        ScriptedUserInterface &ui = scripted.ui();
+        ::damage(path, damage);
+        const QByteArray damaged = readAll(path);
+        bool written = false;
+        QStringList rows;
+        RUN_DAMAGED(damage, path, {
+            written = WriteMergeDataFile(t.table, t.definitions, program.path(), dataFile, ui);
+            TGrussformelForm form(scripted.platform(), program.path(), QString());
+            form.FormActivate();
+            for (QLineEdit *e : form.findChildren<QLineEdit *>())
+                rows << e->text();
+        });
+        checkMessages(ui, file, nothingReadable(damage));
+        QCOMPARE(written, ui.texts(Kind::Error).isEmpty());
+        const QByteArray merged = readAll(dataFile);
+        if (written) {
+            QCOMPARE(merged.count("\r\n"), 3); // header and both records
+        } else {
+            QCOMPARE(merged, QByteArray("alt\r\n"));
+            QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
+                     QStringList{"Serienbrief.txt"});
+        }
+        if (nothingReadable(damage))
+            QCOMPARE(rows, QStringList(rows.size(), QString()));
+        if (damage != Damage::Folder) {
+            ::chmod(QFile::encodeName(path).constData(), 0644);
+            QCOMPARE(readAll(path), damaged); // only OK in the window writes it
+        }
+        QCOMPARE(t.table.recordCount(), 2);
+    }
+
+    // ------------------------------------------------------------ settings
+
+    // The registry file of the platform: values read from a damaged one are
+    // what is readable, and a value is never stored over one that could not
+    // be read, which would drop every other value in it.
+    void registry_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<Damage>("damage");
+        QTest::addColumn<bool>("mustReport");
+        addDamageRows(QStringLiteral("registry"), QStringLiteral("registry.ini"));
+    }
+    void registry()
+    {
+        QFETCH(QString, file);
+        QFETCH(Damage, damage);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(file);
+        const QString key = QStringLiteral("HKEY_CURRENT_USER\\Software\\Lorvane\\Einstellungen");
+        {
+            // Made aside: settings files read in this process are cached by name.
+            const QString aside = dir.filePath(QStringLiteral("made.ini"));
+            IniRegistry good(aside);
+            for (int i = 1; i <= 20; ++i)
+                QVERIFY(good.setValue(key + QStringLiteral("\\Teil %1").arg(i),
+                                      QStringLiteral("Wert"), QStringLiteral("Inhalt %1").arg(i)));
+            write(path, readAll(aside));
+        }
+        ::damage(path, damage);
+        const QByteArray damaged = readAll(path);
+        bool stored = false;
+        QString readBack;
+        QStringList keys;
+        RUN_DAMAGED(damage, path, {
+            IniRegistry registry(path);
+            keys = registry.subKeys(key);
+            registry.value(key + QStringLiteral("\\Teil 1"), QStringLiteral("Wert"));
+            stored = registry.setValue(key, QStringLiteral("Neu"), QStringLiteral("neuer Wert"));
+            readBack = registry.value(key, QStringLiteral("Neu"));
+        });
+        if (nothingReadable(damage)) {
+            QVERIFY(keys.isEmpty());
+            QVERIFY(!stored);
+            if (damage != Damage::Folder) {
+                ::chmod(QFile::encodeName(path).constData(), 0644);
+                QCOMPARE(readAll(path), damaged);
+            }
+        } else if (stored) {
+            QCOMPARE(readBack, QStringLiteral("neuer Wert"));
+        }
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lock")));
+    }
+
+    // ------------------------------------------------------------ the start
+
+    // What the start reads besides the database: the version, the database
+    // opened last, the list of templates made read-only.
+    void start_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<Damage>("damage");
+        QTest::addColumn<bool>("mustReport");
+        addDamageRows(QStringLiteral("version"), QStringLiteral("ver.ini"));
+        addDamageRows(QStringLiteral("database opened last"), QStringLiteral("LastopenDB.inc"));
+        addDamageRows(QStringLiteral("template list"), QStringLiteral("Vorlagen.ini"));
+    }
+    void start()
+    {
+        QFETCH(QString, file);
+        QFETCH(Damage, damage);
+        ProgramFolder folder;
+        ScriptedPlatform scripted;
+        folder.addDatabase(QStringLiteral("Kunden"), QStringLiteral("Kunden"));
+        {
+            Table made;
+            TestTable::create(made, folder.dataPath() + QStringLiteral("Kunden.DB"), people(2));
+        }
+        folder.writeLines(QStringLiteral("LastopenDB.inc"), {QStringLiteral("Kunden.ini")});
+        const QString letters =
+            scripted.folders().documents() + QStringLiteral("/Lorvane Serienbrief/");
+        write(letters + QStringLiteral("Brief.odt"), "Vorlage");
+        write(letters + QStringLiteral("Eigener Brief.odt"), "eigen");
+        QStringList templates;
+        for (int i = 1; i <= 30; ++i)
+            templates << QStringLiteral("Vorlage %1.odt").arg(i);
+        templates << QStringLiteral("Brief.odt");
+        WriteLineFile(letters + QStringLiteral("Vorlagen.ini"), templates);
+        const QString path =
+            (file == QLatin1String("Vorlagen.ini") ? letters : folder.path()) + file;
+        ::damage(path, damage);
+        const QByteArray damaged = readAll(path);
+        std::unique_ptr<MainForm> form;
+        RUN_DAMAGED(damage, path, {
+            form = std::make_unique<MainForm>(
+                scripted.platform(),
+                ProductProfile::Compute(QStringLiteral("Lorvane"), folder.path()),
+                SystemInfo::Compute(scripted.folders(), scripted.registry()), folder.path());
+        });
+        checkMessages(scripted.ui(), file, false);
+        QVERIFY(!form->endedAtStart());
+        Table *table = form->database().table();
+        QVERIFY(table && table->isOpen());
+        // The database named last; the stock one where its name did not survive.
+        if (file != QLatin1String("LastopenDB.inc") || damage == Damage::CutLastByte)
+            QVERIFY(form->DatabaseLabel->text().endsWith(QLatin1String(": Kunden")));
+        if (form->DatabaseLabel->text().endsWith(QLatin1String(": Kunden")))
+            QCOMPARE(names(*table), (QStringList{"Person 1", "Person 2"}));
+        // Only a template the list names becomes read-only.
+        QVERIFY(QFileInfo(letters + QStringLiteral("Eigener Brief.odt")).permissions() &
+                QFile::WriteOwner);
+        if (file != QLatin1String("LastopenDB.inc") && damage != Damage::Folder) {
+            ::chmod(QFile::encodeName(path).constData(), 0644);
+            QCOMPARE(readAll(path), damaged); // read, never rewritten
         }
     }
 
