@@ -473,7 +473,7 @@ private slots:
             << QByteArray() << false << QStringList{"a.csv", "leer", "keine Datensätze"}
             << QStringList{};
         QTest::newRow("binary file named .csv")
-            << QByteArray("PK\x03\x04\x00\x00\xFF\xFE;\n\x00\x01", 14) << true
+            << QByteArray("PK\x03\x04\x00\x00\xFF\xFE;\n\x00\x01", 12) << true
             << QStringList{"a.csv", "keine Textdatei"} << QStringList{};
         QTest::newRow("file not there")
             << QByteArray("-") << true << QStringList{"a.csv", "0 Datensätze"} << QStringList{};

@@ -38,11 +38,13 @@ struct SeenBox
 void answerBox(SeenBox &seen, const QString &answer)
 {
     auto poll = std::make_shared<std::function<void(int)>>();
-    *poll = [&seen, answer, poll](int triesLeft) {
+    // Held weakly by itself, strongly by the pending timer: freed after the last try.
+    const std::weak_ptr<std::function<void(int)>> self = poll;
+    *poll = [&seen, answer, self](int triesLeft) {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box) {
             if (triesLeft > 0)
-                QTimer::singleShot(20, [poll, triesLeft] { (*poll)(triesLeft - 1); });
+                QTimer::singleShot(20, [poll = self.lock(), triesLeft] { (*poll)(triesLeft - 1); });
             return;
         }
         seen.found = true;
