@@ -159,8 +159,14 @@ public:
                 t.kind = Tok::Ident;
             return t;
         }
+        // A character beyond U+FFFF is shown whole, not its first half.
+        const qsizetype width =
+            c.isHighSurrogate() && m_i + 1 < m_text.size() && m_text.at(m_i + 1).isLowSurrogate()
+                ? 2
+                : 1;
         throw TableError(
-            positionError(m_dialect, t.pos, QStringLiteral("unerwartetes Zeichen „%1“").arg(c)));
+            positionError(m_dialect, t.pos,
+                          QStringLiteral("unerwartetes Zeichen „%1“").arg(m_text.mid(m_i, width))));
     }
 
 private:
@@ -237,9 +243,17 @@ private:
 
     QString notExpr()
     {
+        if (m_tok.kind == Tok::Not || m_tok.kind == Tok::LParen) {
+            // SQLite's parser refuses the statement well before the
+            // recursion here runs out of stack.
+            if (++m_depth > kMaxNesting)
+                error(QStringLiteral("Ausdruck zu tief verschachtelt"));
+        }
         if (m_tok.kind == Tok::Not) {
             advance();
-            return QStringLiteral("(NOT IFNULL(%1,0))").arg(notExpr());
+            const QString s = QStringLiteral("(NOT IFNULL(%1,0))").arg(notExpr());
+            --m_depth;
+            return s;
         }
         if (m_tok.kind == Tok::LParen) {
             advance();
@@ -247,6 +261,7 @@ private:
             if (m_tok.kind != Tok::RParen)
                 error(QStringLiteral("„)“ erwartet"));
             advance();
+            --m_depth;
             return s;
         }
         return comparison();
@@ -420,11 +435,15 @@ private:
             double d = 0;
             if (!ParseNumberText(text, &d))
                 error(QStringLiteral("„%1“ ist keine Zahl").arg(text), value.pos);
+            // Whole numbers beyond 64 bits compare as floating point, as
+            // SQLite compares an integer column with a real.
+            const auto fits = [](double v) { return v >= -0x1p63 && v < 0x1p63; };
             if (f.type == FieldType::Currency)
-                return typed(col, op, qint64(std::llround(d * 10000.0)));
+                return fits(d * 10000.0) ? typed(col, op, qint64(std::llround(d * 10000.0)))
+                                         : typed(col, op, d * 10000.0);
             if (f.type == FieldType::Float)
                 return typed(col, op, d);
-            if (d != std::floor(d))
+            if (d != std::floor(d) || !fits(d))
                 return typed(col, op, d);
             return typed(col, op, qint64(d));
         }
@@ -475,11 +494,14 @@ private:
         return QStringLiteral("(IFNULL(%1,'') %2 %3)").arg(f, op, param(folded));
     }
 
+    static constexpr int kMaxNesting = 10; // NOT and parentheses inside each other
+
     Lexer m_lexer;
     ConditionDialect m_dialect;
     const QList<FieldDef> &m_fields;
     Token m_tok;
     QVariantList m_params;
+    int m_depth = 0;
 };
 
 } // namespace

@@ -10,7 +10,7 @@
 // by = <> < > <= >=, joined with AND, OR, NOT and parentheses. Comparisons
 // ignore letter case for all letters. In a filter a trailing '*' in a
 // constant matches any rest; in SQL, LIKE with '%' and '_' and IS [NOT] NULL
-// are accepted as well.
+// are accepted as well. NOT and parentheses nest at most ten deep.
 enum class ConditionDialect { Filter, Sql };
 
 struct CompiledCondition

@@ -98,7 +98,11 @@ QString decodeEntities(const QString &s)
                     const uint code = name.startsWith(QLatin1String("#x"), Qt::CaseInsensitive)
                                           ? name.mid(2).toUInt(&ok, 16)
                                           : name.mid(1).toUInt(&ok, 10);
-                    if (ok && code > 0 && code <= 0x10FFFF)
+                    // Control characters (a line break would split the
+                    // record's field) and surrogate halves stay as written.
+                    const bool character =
+                        code >= 0x20 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+                    if (ok && character)
                         replacement =
                             QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1);
                 }

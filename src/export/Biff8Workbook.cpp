@@ -73,6 +73,26 @@ bool fitsLatin1(QStringView text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
 }
 
+// Readers decode the UTF-16 of a record as it stands, so a lone surrogate
+// (which no character has) becomes U+FFFD, and cutting a text to a limit
+// never keeps the first half of a pair.
+QString wholeCharacters(const QString &text, qsizetype limit)
+{
+    QString s = text;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (s.at(i).isSurrogate())
+            s[i] = QChar(QChar::ReplacementCharacter);
+    }
+    if (s.size() > limit) {
+        s.truncate(limit);
+        if (s.back().isHighSurrogate())
+            s.chop(1);
+    }
+    return s;
+}
+
 // Characters of a string as BIFF8 stores them: one byte each when every
 // character is below 0x100 ("compressed"), else UTF-16LE.
 void appendCharacters(QByteArray &out, QStringView text, bool compressed)
@@ -163,7 +183,8 @@ void appendStringTable(QByteArray &out, const std::vector<QString> &strings, qui
         const bool compressed = fitsLatin1(s);
         const int width = compressed ? 1 : 2;
         // The header (length, options) and the first character stay together.
-        if (data.size() + 3 + width > kMaxRecordData)
+        const int first = !compressed && s.size() > 1 && s.at(0).isHighSurrogate() ? 2 : 1;
+        if (data.size() + 3 + first * width > kMaxRecordData)
             flush();
         if (i % perBucket == 0) {
             e.u32(quint32(recordStart + 4 + data.size())); // stream position of the string
@@ -180,7 +201,16 @@ void appendStringTable(QByteArray &out, const std::vector<QString> &strings, qui
                 d.u8(compressed ? 0 : 1); // the option byte of the continued characters
                 room = (kMaxRecordData - data.size()) / width;
             }
-            const qsizetype n = std::min(room, s.size() - done);
+            qsizetype n = std::min(room, s.size() - done);
+            // A surrogate pair stays in one record; when only its first half
+            // would fit, the record ends early.
+            if (n < s.size() - done && s.at(done + n - 1).isHighSurrogate())
+                --n;
+            if (n == 0) {
+                flush();
+                d.u8(compressed ? 0 : 1);
+                continue;
+            }
             appendCharacters(data, QStringView(s).mid(done, n), compressed);
             done += n;
         }
@@ -192,7 +222,7 @@ void appendStringTable(QByteArray &out, const std::vector<QString> &strings, qui
 } // namespace
 
 Biff8Workbook::Biff8Workbook(QString sheetName, int columns)
-    : m_sheetName(std::move(sheetName).left(MaxSheetNameCharacters)),
+    : m_sheetName(wholeCharacters(sheetName, MaxSheetNameCharacters)),
       m_columns(std::clamp(columns, 0, MaxColumns))
 {
 }
@@ -207,7 +237,7 @@ void Biff8Workbook::setCell(int column, const QString &text)
 {
     if (m_rows == 0 || column < 0 || column >= m_columns || text.isEmpty())
         return;
-    const QString cut = text.size() > MaxCellCharacters ? text.left(MaxCellCharacters) : text;
+    const QString cut = wholeCharacters(text, MaxCellCharacters);
     auto it = m_stringNumbers.constFind(cut);
     if (it == m_stringNumbers.constEnd()) {
         it = m_stringNumbers.insert(cut, quint32(m_strings.size()));

@@ -28,7 +28,8 @@ public:
     // Starts the next row; at most MaxRows.
     void addRow();
     // A cell of the last row; an empty text leaves it blank. Texts longer
-    // than MaxCellCharacters are cut (callers check the limit first).
+    // than MaxCellCharacters are cut (callers check the limit first), never
+    // inside a surrogate pair; a lone surrogate is written as U+FFFD.
     void setCell(int column, const QString &text);
     int rowCount() const { return m_rows; }
 

@@ -263,6 +263,8 @@ bool ImportTextFile::open()
     QByteArray chunk;
     bool previousCr = false;
     bool pending = false; // characters after the last line break
+    qint64 total = 0;
+    QByteArray head;
     m_lineCount = 0;
     for (;;) {
         chunk.resize(kChunk);
@@ -282,6 +284,9 @@ bool ImportTextFile::open()
             return false;
         }
         utf8.feed(d, got);
+        if (head.size() < 3)
+            head += QByteArray(d, qMin<qint64>(got, 3 - head.size()));
+        total += got;
         for (qint64 i = 0; i < got; ++i) {
             const char c = d[i];
             if (c == '\n') {
@@ -302,6 +307,10 @@ bool ImportTextFile::open()
     if (pending)
         ++m_lineCount;
     m_utf8 = utf8.valid();
+    // A byte order mark alone is an empty file, as its text is.
+    const bool onlyMark = m_utf8 && total == 3 && head == "\xEF\xBB\xBF";
+    if (onlyMark)
+        m_lineCount = 0;
     if (!m_file.seek(0)) {
         m_error = QStringLiteral("Die Datei „%1“ kann nicht gelesen werden: %2")
                       .arg(name, m_file.errorString());
@@ -309,7 +318,7 @@ bool ImportTextFile::open()
     }
     m_buffer.clear();
     m_pos = 0;
-    m_atEnd = false;
+    m_atEnd = onlyMark;
     m_first = true;
     return true;
 }

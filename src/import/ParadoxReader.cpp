@@ -13,6 +13,10 @@ extern "C" {
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace TableFileText;
 
 namespace {
@@ -51,6 +55,46 @@ void *reallocate(pxdoc_t *, void *mem, size_t size, const char *)
 void release(pxdoc_t *, void *mem)
 {
     std::free(mem);
+}
+
+// pxlib follows the chain of data blocks without a bound, and takes a block
+// head past the end of the file from whatever its buffer held: a damaged
+// chain (plain or encrypted) can go round for ever. The file it reads
+// through refuses seeks past the end and counts them while the table opens;
+// a sound table needs far fewer than one per byte of the file, so running
+// out fails the open.
+struct CountedFile
+{
+    int fd = -1;
+    qint64 size = 0;       // a seek past the end fails, so no block is read from there
+    qint64 seeksLeft = -1; // -1: no limit
+};
+
+ssize_t countedRead(void *cookie, char *buffer, size_t size)
+{
+    return ::read(static_cast<CountedFile *>(cookie)->fd, buffer, size);
+}
+
+int countedSeek(void *cookie, off64_t *position, int whence)
+{
+    auto *file = static_cast<CountedFile *>(cookie);
+    if (file->seeksLeft == 0)
+        return -1;
+    if (file->seeksLeft > 0)
+        --file->seeksLeft;
+    const off64_t result = ::lseek64(file->fd, *position, whence);
+    if (result < 0 || result > file->size)
+        return -1;
+    *position = result;
+    return 0;
+}
+
+int countedClose(void *cookie)
+{
+    auto *file = static_cast<CountedFile *>(cookie);
+    const int result = ::close(file->fd);
+    delete file;
+    return result;
 }
 
 QDate dateFromDay(long day)
@@ -110,16 +154,33 @@ bool ParadoxReader::looksLike(const QByteArray &head, qint64 fileSize)
 
 ParadoxReader::ParadoxReader(const QString &path) : m_path(path)
 {
-    if (!IsSpecialFile(path))
-        m_file = std::fopen(QFile::encodeName(path).constData(), "rb");
+    CountedFile *counted = nullptr;
+    if (!IsSpecialFile(path)) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        struct stat info;
+        if (fd >= 0 && ::fstat(fd, &info) == 0) {
+            counted = new CountedFile{fd, qint64(info.st_size), 4096 + qint64(info.st_size)};
+            m_file = fopencookie(counted, "rb", {countedRead, nullptr, countedSeek, countedClose});
+        }
+        if (!m_file) {
+            delete counted;
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
     if (!m_file)
         throwInvalidFormat();
     m_doc = PX_new3(quietErrors, allocate, reallocate, release, nullptr);
     // PX_open_file would open read-write and fail on read-only files.
     if (!m_doc || PX_open_fp(m_doc, m_file) < 0 || !m_doc->px_head) {
+        // A failed block walk frees pxlib's block list without forgetting
+        // it, and PX_delete would free it again.
+        if (m_doc)
+            m_doc->px_indexdata = nullptr;
         close();
         throwInvalidFormat();
     }
+    counted->seeksLeft = -1;
     const pxhead_t *head = m_doc->px_head;
     const int count = PX_get_num_fields(m_doc);
     pxfield_t *fields = PX_get_fields(m_doc);
@@ -247,6 +308,10 @@ QString ParadoxReader::valueText(const Field &field, char *data)
                               : date + QLatin1Char(' ') + timeText(total % kMsecsPerDay);
     }
     case pxfBCD: {
+        // pxlib leaks its buffer for a value whose size byte disagrees with
+        // the field; such a value is damaged and reads as empty anyway.
+        if ((quint8(data[0]) & 0x3F) != field.decimals)
+            return {};
         char *text = nullptr;
         const int result =
             PX_get_data_bcd(m_doc, reinterpret_cast<unsigned char *>(data), field.decimals, &text);

@@ -430,6 +430,11 @@ private slots:
                                       << "Position 14";
         QTest::newRow("stray parenthesis") << "Ort = 'x')"
                                            << "Position 10";
+        QTest::newRow("nested too deep") << QStringLiteral("NOT ").repeated(11) + "Ort = 'x'"
+                                         << "Position 41";
+        QTest::newRow("character beyond U+FFFF")
+            << "Ort = 'x' \U0001F600"
+            << "Position 11: unerwartetes Zeichen „\U0001F600“";
     }
 
     void badFilterKeepsThePreviousOne()

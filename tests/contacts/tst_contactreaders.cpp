@@ -241,6 +241,9 @@ private slots:
         QTest::newRow("entities arrive as characters")
             << "<c:Address>m&amp;m&#64;x.de &lt;&#x263A;&gt;</c:Address>"
             << QString::fromUtf8("m&m@x.de <☺>");
+        QTest::newRow("references to controls and surrogates stay as written")
+            << "<c:Address>a&#x0A;b&#13;c&#xD800;d</c:Address>"
+            << "a&#x0A;b&#13;c&#xD800;d";
         QTest::newRow("no element") << "<c:Other>a</c:Other>"
                                     << "";
     }

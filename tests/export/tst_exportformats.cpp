@@ -465,6 +465,49 @@ private slots:
                      qPrintable(QStringLiteral("row %1").arg(r)));
     }
 
+    void wholeCharactersOnly_data()
+    {
+        QTest::addColumn<QString>("sheetName");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("wantSheetName");
+        QTest::addColumn<QString>("wantText");
+        const QString emoji = QStringLiteral("\U0001F600");
+        const QString blatt = QStringLiteral("Blatt");
+        // 4106 characters fit in the first record after the counts and the
+        // header: the 4106th is the first half of a pair.
+        const QString border = QString(4105, QChar(0x20AC)) + emoji.repeated(10);
+        QTest::newRow("pair at a record border") << blatt << border << blatt << border;
+        QTest::newRow("cell limit inside a pair")
+            << blatt << QString(Biff8Workbook::MaxCellCharacters - 1, u'a') + emoji << blatt
+            << QString(Biff8Workbook::MaxCellCharacters - 1, u'a');
+        QTest::newRow("lone surrogates")
+            << blatt << QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00)
+            << blatt << QStringLiteral("a\uFFFDb\uFFFD");
+        QTest::newRow("sheet name limit inside a pair")
+            << QString(Biff8Workbook::MaxSheetNameCharacters - 1, u'x') + emoji << emoji
+            << QString(Biff8Workbook::MaxSheetNameCharacters - 1, u'x') << emoji;
+    }
+
+    void wholeCharactersOnly()
+    {
+        // Readers decode each record's UTF-16 strictly: half a pair is unreadable.
+        QFETCH(QString, sheetName);
+        QFETCH(QString, text);
+        QFETCH(QString, wantSheetName);
+        QFETCH(QString, wantText);
+        Biff8Workbook book(sheetName, 1);
+        book.addRow();
+        book.setCell(0, text);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("t.xls"));
+        book.save(path);
+        const Sheet sheet = readSheet(path);
+        QVERIFY2(sheet.error.isEmpty(), qPrintable(sheet.error));
+        QCOMPARE(sheet.sheetNames, QStringList{wantSheetName});
+        QCOMPARE(sheet.rows.size(), 1);
+        QVERIFY(sheet.rows.at(0).value(0).toString() == wantText);
+    }
+
     void extSstPointsAtItsStrings()
     {
         // Spreadsheet programs find a string by its bucket through EXTSST.

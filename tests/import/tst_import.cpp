@@ -472,6 +472,9 @@ private slots:
         QTest::newRow("empty file")
             << QByteArray() << false << QStringList{"a.csv", "leer", "keine Datensätze"}
             << QStringList{};
+        QTest::newRow("byte order mark alone")
+            << QByteArray("\xEF\xBB\xBF") << false
+            << QStringList{"a.csv", "leer", "keine Datensätze"} << QStringList{};
         QTest::newRow("binary file named .csv")
             << QByteArray("PK\x03\x04\x00\x00\xFF\xFE;\n\x00\x01", 12) << true
             << QStringList{"a.csv", "keine Textdatei"} << QStringList{};

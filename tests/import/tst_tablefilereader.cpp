@@ -403,6 +403,18 @@ void TstTableFileReader::badFilesRefused_data()
         << "kurz.db" << fileBytes(dataFile(QStringLiteral("CUSTOMER.DB"))).left(5000);
     QTest::newRow("Paradox header only")
         << "kopf.db" << fileBytes(dataFile(QStringLiteral("CUSTOMER.DB"))).left(2048);
+    // The first data block names itself, or a block past the end, as next.
+    const auto chained = [](int next) {
+        QByteArray b = fileBytes(dataFile(QStringLiteral("CUSTOMER.DB")));
+        const int header = quint8(b[2]) | quint8(b[3]) << 8;
+        const int first = quint8(b[0x0E]) | quint8(b[0x0F]) << 8;
+        const int at = header + (first - 1) * quint8(b[5]) * 1024;
+        b[at] = char(next & 0xFF);
+        b[at + 1] = char(next >> 8);
+        return b;
+    };
+    QTest::newRow("Paradox block chain in a loop") << "schleife.db" << chained(1);
+    QTest::newRow("Paradox block chain leaving the file") << "hinaus.db" << chained(0x7FFF);
     QTest::newRow("truncated dBASE")
         << "kurz.dbf" << fileBytes(dataFile(QStringLiteral("dbase_83.dbf"))).left(20000);
     QTest::newRow("dBASE header cut")
