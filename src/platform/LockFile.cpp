@@ -107,7 +107,9 @@ void LockFile::release()
 LockState LockFile::probe(const QString &filePath)
 {
     const QByteArray encoded = QFile::encodeName(filePath);
-    const int fd = ::open(encoded.constData(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking: a named pipe under a lock file's name would otherwise
+    // wait for a writer forever.
+    const int fd = ::open(encoded.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return errno == ENOENT ? LockState::Absent : LockState::Stale;
     const LockState state = heldByOther(fd) ? LockState::HeldByOther : LockState::Stale;
@@ -120,7 +122,7 @@ bool LockFile::removeStale(const QString &dataFolder)
     for (const QString &name : storeLockNames) {
         for (const QString &path : matchingFiles(dataFolder, name)) {
             const QByteArray encoded = QFile::encodeName(path);
-            const int fd = ::open(encoded.constData(), O_RDONLY | O_CLOEXEC);
+            const int fd = ::open(encoded.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
             if (fd < 0) {
                 if (errno != ENOENT)
                     ::unlink(encoded.constData());

@@ -3,11 +3,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -47,6 +49,7 @@ private slots:
     void lockOfAnotherProcess();
     void removeStale_data();
     void removeStale();
+    void namedPipeIsStale();
 };
 
 void TestLockFile::acquireHoldsAgainstEveryOtherOpen()
@@ -145,6 +148,17 @@ void TestLockFile::removeStale()
         touch(dir.filePath(name));
     QVERIFY(LockFile::removeStale(dir.path()));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name), remaining);
+}
+
+void TestLockFile::namedPipeIsStale()
+{
+    // A pipe under the lock's name must neither block the start nor stay.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Paradox.lck"));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    QCOMPARE(LockFile::probe(path), LockState::Stale);
+    QVERIFY(LockFile::removeStale(dir.path()));
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 int main(int argc, char *argv[])
