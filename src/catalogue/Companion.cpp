@@ -80,10 +80,10 @@ bool WriteGridLayout(const QString &path, const QList<GridColumn> &columns)
         // "|" cannot stand in a title of this file; it never does in field names.
         QString title = c.title;
         title.replace(QLatin1Char('|'), QLatin1Char('/'));
-        lines << QStringLiteral("%1|%2|%3|%4")
-                     .arg(c.field, title.isEmpty() ? QStringLiteral(" ") : title)
-                     .arg(c.width)
-                     .arg(c.visible ? 1 : 0);
+        // Joined, not formatted: a "%1" inside a title must stay text.
+        lines << c.field + QLatin1Char('|') + (title.isEmpty() ? QStringLiteral(" ") : title) +
+                     QLatin1Char('|') + QString::number(c.width) + QLatin1Char('|') +
+                     QLatin1Char(c.visible ? '1' : '0');
     }
     return WriteLineFile(path, lines);
 }

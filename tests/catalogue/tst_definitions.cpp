@@ -165,7 +165,9 @@ private slots:
         const QList<GridColumn> columns = {
             {QStringLiteral("Name"), QStringLiteral("Nachname"), 120, true},
             {QStringLiteral("ID"), QStringLiteral("ID"), 40, false},
-            {QStringLiteral("Ort"), QStringLiteral("Wohnort"), 200, true}};
+            {QStringLiteral("Ort"), QStringLiteral("Wohnort"), 200, true},
+            // Place markers in a title are text, not slots for the width.
+            {QStringLiteral("Rabatt"), QStringLiteral("Rabatt %0 %1 in %"), 60, true}};
         QVERIFY(WriteGridLayout(path, columns));
         QList<GridColumn> read;
         QVERIFY(ReadGridLayout(path, &read));
