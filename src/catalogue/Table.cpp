@@ -1504,28 +1504,29 @@ bool Table::booleanOf(const FieldDef &def, const QVariant &v)
 
 namespace {
 
+// A value handed to an SQL function, as the row cache holds it.
+QVariant storedValue(sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_value_double(v));
+    default:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)),
+                                          sqlite3_value_bytes(v)));
+    }
+}
+
 // lv_true(value): the truth of a value of the field given as user data, by
 // Table::booleanOf, so a statement selects exactly what a walk over the
 // records would.
 void trueFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     const FieldDef &def = *static_cast<const FieldDef *>(sqlite3_user_data(ctx));
-    sqlite3_value *v = argv[0];
-    QVariant value;
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL:
-        break;
-    case SQLITE_INTEGER:
-        value = QVariant(qint64(sqlite3_value_int64(v)));
-        break;
-    case SQLITE_FLOAT:
-        value = QVariant(sqlite3_value_double(v));
-        break;
-    default:
-        value = QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)),
-                                           sqlite3_value_bytes(v)));
-    }
-    sqlite3_result_int(ctx, Table::booleanOf(def, value) ? 1 : 0);
+    sqlite3_result_int(ctx, Table::booleanOf(def, storedValue(argv[0])) ? 1 : 0);
 }
 
 // Collects the keys of the rows a statement deletes from the records.
@@ -1570,15 +1571,7 @@ void hasTextFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
             found = IsValidUtf8(text) ? ContainsAsciiUpperUtf8(text, s.wantedUtf8)
                                       : ContainsAsciiUpper(QString::fromUtf8(text), s.wanted);
         } else {
-            QVariant value;
-            if (type == SQLITE_INTEGER)
-                value = QVariant(qint64(sqlite3_value_int64(v)));
-            else if (type == SQLITE_FLOAT)
-                value = QVariant(sqlite3_value_double(v));
-            else if (type != SQLITE_NULL)
-                value = QVariant(QString::fromUtf8(
-                    reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
-            found = ContainsAsciiUpper(Table::textOf(def, value), s.wanted);
+            found = ContainsAsciiUpper(Table::textOf(def, storedValue(v)), s.wanted);
         }
         if (found) {
             sqlite3_result_int(ctx, 1);

@@ -1,4 +1,5 @@
 #include "AddressTable.h"
+#include "FileSizeLimit.h"
 #include "SheetReader.h"
 #include "TestTable.h"
 #include "catalogue/Sqlite.h"
@@ -16,9 +17,7 @@
 #include <QtEndian>
 #include <QtTest>
 
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 
 namespace {
 
@@ -104,30 +103,6 @@ void fillRecords(const QString &path, int n)
                            "WHERE x < %1) INSERT INTO data(Name) SELECT 'R' || x FROM c")
                 .arg(n));
 }
-
-// While alive, files of this process cannot grow beyond limit bytes:
-// writes past it fail as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit l = m_old;
-        l.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &l);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 // One record of a BIFF8 stream.
 struct BiffRecord

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "TestTable.h"
 #include "catalogue/Sqlite.h"
 #include "catalogue/Table.h"
@@ -12,10 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
 #include <functional>
 #include <optional>
-#include <sys/resource.h>
 
 // The exports written to their file in chunks as the walk goes: the bytes
 // of files spanning many chunks against the column and cell functions the
@@ -147,30 +146,6 @@ QByteArray readAll(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-// While alive, files of this process cannot grow beyond limit bytes:
-// writes past it fail as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit l = m_old;
-        l.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &l);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 } // namespace
 
