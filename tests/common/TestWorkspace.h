@@ -17,14 +17,14 @@
 #include <QStatusBar>
 #include <QWidget>
 
-// What a command class needs, without the main window: a fresh program
-// folder from the installation data, the platform doubles, the open-database
-// state with a grid, labels and preset box, and the Workspace over them.
-// The folders are computed as at start (the letters folder below the
-// scripted documents folder; nothing is created there).
-struct TestWorkspace
+// The main window's state over a program folder, without the main window:
+// the platform doubles, the open-database state with a grid, labels and
+// preset box, and the Workspace over them. The folders are computed as at
+// start (the letters folder below the scripted documents folder; nothing is
+// created there). ui replaces the scripted user interface where a test
+// brings its own.
+struct WorkspaceOver
 {
-    ProgramFolder folder;
     ScriptedPlatform scripted;
     QWidget window;
     TDBGrid *grid = new TDBGrid(&window);
@@ -38,12 +38,12 @@ struct TestWorkspace
     Workspace workspace;
 
     // edition: "SB" (form letters) or "DB" (database edition).
-    // ui replaces the scripted user interface where a test brings its own.
-    explicit TestWorkspace(const QString &edition = QStringLiteral("SB"),
-                           UserInterface *ui = nullptr)
-        : database(ui ? *ui : scripted.ui(), folder.path(), folder.dataPath()),
+    WorkspaceOver(const QString &programFolder, const QString &edition = QStringLiteral("SB"),
+                  UserInterface *ui = nullptr)
+        : database(ui ? *ui : scripted.ui(), programFolder,
+                   programFolder + QStringLiteral("Data/")),
           workspace(platformWith(ui), ProductProfile::ForEdition(edition),
-                    AppFolders::Compute(folder.path(), SystemInfo::Compute(scripted.folders(),
+                    AppFolders::Compute(programFolder, SystemInfo::Compute(scripted.folders(),
                                                                            scripted.registry())))
     {
         workspace.setDialogParent(&window);
@@ -51,6 +51,28 @@ struct TestWorkspace
         workspace.setDatabase(&database, &view);
         workspace.setStatusBar(statusText, statusBar);
         database.ReadCatalogue();
+    }
+
+private:
+    Platform platformWith(UserInterface *ui)
+    {
+        Platform p = scripted.platform();
+        return ui ? Platform{*ui, p.shell, p.registry, p.folders, p.clipboard} : p;
+    }
+};
+
+// The same over a fresh program folder made from the installation data.
+struct FreshProgramFolder
+{
+    ProgramFolder folder;
+};
+
+struct TestWorkspace : FreshProgramFolder, WorkspaceOver
+{
+    explicit TestWorkspace(const QString &edition = QStringLiteral("SB"),
+                           UserInterface *ui = nullptr)
+        : WorkspaceOver(folder.path(), edition, ui)
+    {
     }
 
     // Opens a database of the catalogue; the stock one without a name.
@@ -85,12 +107,5 @@ struct TestWorkspace
     {
         folder.addDatabase(display, name);
         database.ReadCatalogue();
-    }
-
-private:
-    Platform platformWith(UserInterface *ui)
-    {
-        Platform p = scripted.platform();
-        return ui ? Platform{*ui, p.shell, p.registry, p.folders, p.clipboard} : p;
     }
 };

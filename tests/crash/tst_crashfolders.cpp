@@ -73,36 +73,6 @@ QHash<QString, QByteArray> programState(const QString &programFolder, QString *e
     return state;
 }
 
-// The main window's state over an existing program folder, for the child
-// that runs a menu command.
-struct FolderWorkspace
-{
-    ScriptedPlatform scripted;
-    QWidget window;
-    TDBGrid *grid = new TDBGrid(&window);
-    QLabel *databaseLabel = new QLabel(&window);
-    QLabel *statusPanel = new QLabel(&window);
-    QComboBox *presetBox = new QComboBox(&window);
-    QStatusBar *statusBar = new QStatusBar(&window);
-    QLabel *statusText = new QLabel(statusBar);
-    MainDatabase database;
-    DatabaseView view{database, {grid, databaseLabel, statusPanel, presetBox}};
-    Workspace workspace;
-
-    explicit FolderWorkspace(const QString &programFolder)
-        : database(scripted.ui(), programFolder, programFolder + QStringLiteral("Data/")),
-          workspace(scripted.platform(), ProductProfile::ForEdition(QStringLiteral("SB")),
-                    AppFolders::Compute(programFolder, SystemInfo::Compute(scripted.folders(),
-                                                                           scripted.registry())))
-    {
-        workspace.setDialogParent(&window);
-        workspace.setGrid(grid);
-        workspace.setDatabase(&database, &view);
-        workspace.setStatusBar(statusText, statusBar);
-        database.ReadCatalogue();
-    }
-};
-
 } // namespace
 
 class CrashFoldersTest : public QObject
@@ -413,7 +383,7 @@ static int runChild(const QString &job)
         failures = RestoreBackupSet(report.argument(0), report.argument(1), report.argument(2), {},
                                     [&](const QString &, int) { report.progress(); });
     } else if (op == QLatin1String("empty")) {
-        FolderWorkspace w(report.argument(0));
+        WorkspaceOver w(report.argument(0));
         w.database.OpenDatabase(QStringLiteral("Database.ini"));
         MarkingCommands commands(w.workspace);
         const auto step = [&] { report.progress(); };
