@@ -156,6 +156,16 @@ class CrashFoldersTest : public QObject
             QVERIFY(differences(set, whole).isEmpty());
     }
 
+    // The duration of a whole backup into an empty folder, for the timed kills.
+    void calibrateBackup()
+    {
+        calibrate(QStringLiteral("backup"), [this] {
+            QDir(m_sets.filePath(QStringLiteral("probe"))).removeRecursively();
+            QDir().mkpath(m_sets.filePath(QStringLiteral("probe")));
+            return backupJob(m_sets.filePath(QStringLiteral("probe")));
+        });
+    }
+
 private slots:
     void initTestCase()
     {
@@ -201,11 +211,7 @@ private slots:
     {
         QFETCH(int, line);
         QFETCH(double, fraction);
-        calibrate(QStringLiteral("backup"), [this] {
-            QDir(m_sets.filePath(QStringLiteral("probe"))).removeRecursively();
-            QDir().mkpath(m_sets.filePath(QStringLiteral("probe")));
-            return backupJob(m_sets.filePath(QStringLiteral("probe")));
-        });
+        calibrateBackup();
         QTemporaryDir target;
         const Outcome o = runAndKill(backupJob(target.path()), line, fraction,
                                      m_duration.value(QStringLiteral("backup")));
@@ -224,11 +230,7 @@ private slots:
     {
         QFETCH(int, line);
         QFETCH(double, fraction);
-        calibrate(QStringLiteral("backup"), [this] {
-            QDir(m_sets.filePath(QStringLiteral("probe"))).removeRecursively();
-            QDir().mkpath(m_sets.filePath(QStringLiteral("probe")));
-            return backupJob(m_sets.filePath(QStringLiteral("probe")));
-        });
+        calibrateBackup();
         QTemporaryDir target;
         copyFolderFiles(oldSet(), target.path());
         const Outcome o = runAndKill(backupJob(target.path()), line, fraction,
